@@ -1,0 +1,31 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+// The program's one in-memory log: time-stamped lines ending in CR LF, at most LOG_MAX_CHARS characters,
+// the oldest whole lines dropped first. Any thread may write; the log page polls GetChangeCount.
+class CLog {
+  public:
+    static constexpr size_t LOG_MAX_CHARS = 16384;
+
+    CLog() = default;
+    virtual ~CLog() = default;
+    CLog(const CLog&) = delete;
+    CLog& operator=(const CLog&) = delete;
+
+    // printf-style; the messages end in a line feed. Each call is one change, whatever it appends or drops.
+    void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void GetText(std::string& text) const;
+    std::string GetText() const;
+    int32_t GetChangeCount() const { return m_nChangeCount.load(std::memory_order_relaxed); }
+
+  private:
+    void Append(const std::string& stamp, const std::string& message);
+
+    std::string m_strText;
+    // Atomic so a reader without the lock sees a whole value, at worst a stale one.
+    std::atomic<int32_t> m_nChangeCount{0};
+    mutable std::mutex m_lock;
+};
