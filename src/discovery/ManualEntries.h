@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/Profile.h"
+
+class CRemoteListener;
+
+// The desks entered by hand, kept in the profile's "Manual Entries" section between runs: "Count", then
+// "<n>_Name", "<n>_Address", "<n>_Port" and "<n>_Passworded" numbered from 0 without gaps.
+
+inline constexpr const char* MANUAL_ENTRIES_SECTION = "Manual Entries";
+// A count beyond this is a damaged profile, not a user's list: loading or blanking that many entries
+// would hang the program.
+inline constexpr int MAX_MANUAL_ENTRIES = 4096;
+
+// Adds every stored desk to the listener as a manual desk, in stored order.
+void LoadManualEntries(const platform::Profile& profile, CRemoteListener& listener);
+// Stores the listener's manual desks in one batch (all or nothing) and blanks the numbers the list no
+// longer uses; keys are never deleted.
+bool SaveManualEntries(platform::Profile& profile, const CRemoteListener& listener);
