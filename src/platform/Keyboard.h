@@ -22,6 +22,11 @@ constexpr uint32_t Back = 8, Tab = 9, Return = 13, Shift = 16, Control = 17, Men
                    Left = 37, Up = 38, Right = 39, Down = 40, Insert = 45, Delete = 46, Numpad0 = 96,
                    Multiply = 106, Add = 107, Separator = 108, Subtract = 109, Decimal = 110, Divide = 111,
                    F1 = 112, F10 = 121, F12 = 123, NumLock = 144, Scroll = 145;
+// The rest of the keys a PC keyboard has, so every key arrives with the code Windows would give it.
+constexpr uint32_t Clear = 12, Snapshot = 44, LeftWindows = 91, Applications = 93, Numpad9 = 105, F24 = 135,
+                   OemSemicolon = 186, OemPlus = 187, OemComma = 188, OemMinus = 189, OemPeriod = 190,
+                   OemSlash = 191, OemBackquote = 192, OemOpenBracket = 219, OemBackslash = 220,
+                   OemCloseBracket = 221, OemQuote = 222;
 }
 
 }  // namespace platform

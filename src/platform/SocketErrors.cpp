@@ -29,6 +29,15 @@ int SocketErrorFromErrno(int err) {
         case EPERM: return kSocketAccessDenied;
         case ENOTSOCK: return kSocketNotSocket;
         case EBADF: return kSocketNotSocket;
+        case EMFILE: return kSocketTooManyOpen;
+        case ENFILE: return kSocketTooManyOpen;
+        case EALREADY: return kSocketAlreadyInProgress;
+        case EMSGSIZE: return kSocketMessageTooLong;
+        case ENOPROTOOPT: return kSocketOptionNotSupported;
+        case EOPNOTSUPP: return kSocketOperationNotSupported;
+        case EAFNOSUPPORT: return kSocketFamilyNotSupported;
+        case EISCONN: return kSocketAlreadyConnected;
+        case EHOSTDOWN: return kSocketHostDown;
         default: return kSocketInvalidArgument;
     }
 }

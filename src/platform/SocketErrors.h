@@ -22,6 +22,14 @@ enum SocketError : int {
     kSocketHostNotFound = 11001,
     kSocketAccessDenied = 10013,
     kSocketNotSocket = 10038,
+    kSocketTooManyOpen = 10024,
+    kSocketAlreadyInProgress = 10037,
+    kSocketMessageTooLong = 10040,
+    kSocketOptionNotSupported = 10042,
+    kSocketOperationNotSupported = 10045,
+    kSocketFamilyNotSupported = 10047,
+    kSocketAlreadyConnected = 10056,
+    kSocketHostDown = 10064,
 };
 
 // Maps an errno value to the numbering above; unknown values map to kSocketInvalidArgument's family
