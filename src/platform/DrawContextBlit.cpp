@@ -1,0 +1,205 @@
+// Block copies: plain, monochrome into colour, and stretched.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/DrawContext.h"
+#include "platform/MonoBitmap.h"
+
+namespace platform {
+namespace {
+
+void CombineRow(uint32_t* target, const uint32_t* source, int32_t count, RasterOp op) {
+    switch (op) {
+        case RasterOp::Copy:
+            std::memmove(target, source, static_cast<size_t>(count) * sizeof(uint32_t));
+            break;
+        case RasterOp::And:
+            for (int32_t i = 0; i < count; ++i)
+                target[i] = (target[i] & source[i]) | kOpaqueAlpha;
+            break;
+        case RasterOp::Or:
+            for (int32_t i = 0; i < count; ++i)
+                target[i] |= source[i];
+            break;
+    }
+}
+
+// One axis of a stretch: for each destination position inside the clip, the run of source positions
+// that lands on it. Enlarging gives runs of one.
+struct AxisRuns {
+    std::vector<int32_t> first;
+    std::vector<int32_t> end;
+    bool shrinking = false;
+};
+
+AxisRuns MapAxis(int64_t clipFirst, int64_t clipEnd, int64_t destLength, bool mirror, int32_t sourceStart,
+                 int64_t sourceLength) {
+    AxisRuns runs;
+    runs.shrinking = destLength < sourceLength;
+    const size_t count = static_cast<size_t>(clipEnd - clipFirst);
+    runs.first.resize(count);
+    runs.end.resize(count);
+    for (size_t n = 0; n < count; ++n) {
+        const int64_t i = clipFirst + static_cast<int64_t>(n);
+        const int64_t position = mirror ? destLength - 1 - i : i;
+        const int64_t first = position * sourceLength / destLength;
+        const int64_t end = runs.shrinking ? (position + 1) * sourceLength / destLength : first + 1;
+        runs.first[n] = sourceStart + static_cast<int32_t>(first);
+        runs.end[n] = sourceStart + static_cast<int32_t>(end);
+    }
+    return runs;
+}
+
+}  // namespace
+
+Rect DrawContext::BlitArea(int32_t x, int32_t y, int32_t width, int32_t height, int32_t sourceWidth,
+                           int32_t sourceHeight, int32_t sourceX, int32_t sourceY, int32_t& firstSourceX,
+                           int32_t& firstSourceY) const {
+    if (width <= 0 || height <= 0)
+        return Rect{};
+    // Device destination pixel (dx, dy) takes source pixel (dx + shiftX, dy + shiftY).
+    const int64_t shiftX = static_cast<int64_t>(sourceX) - (static_cast<int64_t>(x) - m_originX);
+    const int64_t shiftY = static_cast<int64_t>(sourceY) - (static_cast<int64_t>(y) - m_originY);
+    const Rect area =
+        DeviceRect(x, y, static_cast<int64_t>(x) + width, static_cast<int64_t>(y) + height, m_deviceClip);
+    if (area.IsEmpty())
+        return Rect{};
+    const int64_t left = std::max<int64_t>(area.left, -shiftX);
+    const int64_t top = std::max<int64_t>(area.top, -shiftY);
+    const int64_t right = std::min<int64_t>(area.right, sourceWidth - shiftX);
+    const int64_t bottom = std::min<int64_t>(area.bottom, sourceHeight - shiftY);
+    if (left >= right || top >= bottom)
+        return Rect{};
+    firstSourceX = static_cast<int32_t>(left + shiftX);
+    firstSourceY = static_cast<int32_t>(top + shiftY);
+    return Rect{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
+                static_cast<int32_t>(bottom)};
+}
+
+void DrawContext::BitBlt(int32_t x, int32_t y, int32_t width, int32_t height, const Bitmap& source,
+                         int32_t sourceX, int32_t sourceY, RasterOp op) {
+    int32_t firstSourceX = 0;
+    int32_t firstSourceY = 0;
+    const Rect area = BlitArea(x, y, width, height, source.Width(), source.Height(), sourceX, sourceY,
+                               firstSourceX, firstSourceY);
+    if (area.IsEmpty())
+        return;
+    const int32_t count = area.Width();
+    if (&source == m_bitmap) {
+        // Within one bitmap: take the source out first, so overlapping areas copy as a whole.
+        Bitmap taken(count, area.Height());
+        if (taken.IsEmpty())
+            return;
+        for (int32_t row = 0; row < area.Height(); ++row) {
+            std::memcpy(taken.Row(row), source.Row(firstSourceY + row) + firstSourceX,
+                        count * sizeof(uint32_t));
+        }
+        for (int32_t row = 0; row < area.Height(); ++row) {
+            CombineRow(m_bitmap->Row(area.top + row) + area.left, taken.Row(row), count, op);
+        }
+        return;
+    }
+    for (int32_t row = 0; row < area.Height(); ++row) {
+        CombineRow(m_bitmap->Row(area.top + row) + area.left, source.Row(firstSourceY + row) + firstSourceX,
+                   count, op);
+    }
+}
+
+namespace {
+
+template <RasterOp op>
+void ExpandMonoRow(uint32_t* target, const uint8_t* bits, int32_t firstBit, int32_t count, uint32_t ink,
+                   uint32_t paper) {
+    for (int32_t i = 0, bit = firstBit; i < count; ++i, ++bit) {
+        const uint32_t value = ((bits[bit >> 3] >> (7 - (bit & 7))) & 1) ? paper : ink;
+        if constexpr (op == RasterOp::Copy) {
+            target[i] = value;
+        } else if constexpr (op == RasterOp::And) {
+            target[i] &= value;
+        } else {
+            target[i] |= value;
+        }
+    }
+}
+
+}  // namespace
+
+void DrawContext::BitBlt(int32_t x, int32_t y, int32_t width, int32_t height, const MonoBitmap& source,
+                         int32_t sourceX, int32_t sourceY, RasterOp op) {
+    int32_t firstSourceX = 0;
+    int32_t firstSourceY = 0;
+    const Rect area = BlitArea(x, y, width, height, source.Width(), source.Height(), sourceX, sourceY,
+                               firstSourceX, firstSourceY);
+    if (area.IsEmpty())
+        return;
+    const uint32_t ink = PixelFromColorRef(m_textColor);
+    const uint32_t paper = PixelFromColorRef(m_bkColor);
+    auto expand = op == RasterOp::Copy  ? &ExpandMonoRow<RasterOp::Copy>
+                  : op == RasterOp::And ? &ExpandMonoRow<RasterOp::And>
+                                        : &ExpandMonoRow<RasterOp::Or>;
+    for (int32_t row = 0; row < area.Height(); ++row) {
+        expand(m_bitmap->Row(area.top + row) + area.left, source.Row(firstSourceY + row), firstSourceX,
+               area.Width(), ink, paper);
+    }
+}
+
+void DrawContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, const Bitmap& source,
+                             int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight,
+                             RasterOp op) {
+    if (width == 0 || height == 0 || sourceWidth == 0 || sourceHeight == 0)
+        return;
+    if (&source == m_bitmap) {
+        const Bitmap taken = source;
+        StretchBlt(x, y, width, height, taken, sourceX, sourceY, sourceWidth, sourceHeight, op);
+        return;
+    }
+    // Normalise both rectangles to left/top corners with positive sizes; a sign difference mirrors.
+    const bool mirrorX = (width < 0) != (sourceWidth < 0);
+    const bool mirrorY = (height < 0) != (sourceHeight < 0);
+    const int64_t destLeft = width < 0 ? static_cast<int64_t>(x) + width : x;
+    const int64_t destTop = height < 0 ? static_cast<int64_t>(y) + height : y;
+    const int64_t destWidth = std::abs(static_cast<int64_t>(width));
+    const int64_t destHeight = std::abs(static_cast<int64_t>(height));
+    const int64_t sourceLeft = sourceWidth < 0 ? static_cast<int64_t>(sourceX) + sourceWidth : sourceX;
+    const int64_t sourceTop = sourceHeight < 0 ? static_cast<int64_t>(sourceY) + sourceHeight : sourceY;
+    const int64_t sourceColumns = std::abs(static_cast<int64_t>(sourceWidth));
+    const int64_t sourceRows = std::abs(static_cast<int64_t>(sourceHeight));
+    if (sourceLeft < 0 || sourceTop < 0 || sourceLeft + sourceColumns > source.Width() ||
+        sourceTop + sourceRows > source.Height()) {
+        return;
+    }
+    const Rect area = DeviceRect(destLeft, destTop, destLeft + destWidth, destTop + destHeight, m_deviceClip);
+    if (area.IsEmpty())
+        return;
+    const int64_t deviceLeft = destLeft - m_originX;
+    const int64_t deviceTop = destTop - m_originY;
+    const AxisRuns columns = MapAxis(area.left - deviceLeft, area.right - deviceLeft, destWidth, mirrorX,
+                                     static_cast<int32_t>(sourceLeft), sourceColumns);
+    const AxisRuns rows = MapAxis(area.top - deviceTop, area.bottom - deviceTop, destHeight, mirrorY,
+                                  static_cast<int32_t>(sourceTop), sourceRows);
+    const int32_t count = area.Width();
+    std::vector<uint32_t> combined(static_cast<size_t>(count));
+    for (int32_t row = 0; row < area.Height(); ++row) {
+        if (!columns.shrinking && !rows.shrinking) {
+            const uint32_t* sourceRow = source.Row(rows.first[row]);
+            for (int32_t i = 0; i < count; ++i)
+                combined[i] = sourceRow[columns.first[i]];
+        } else {
+            std::fill(combined.begin(), combined.end(), 0xFFFFFFFFu);
+            for (int32_t sourceRowIndex = rows.first[row]; sourceRowIndex < rows.end[row]; ++sourceRowIndex) {
+                const uint32_t* sourceRow = source.Row(sourceRowIndex);
+                for (int32_t i = 0; i < count; ++i) {
+                    uint32_t value = combined[i];
+                    for (int32_t column = columns.first[i]; column < columns.end[i]; ++column) {
+                        value &= sourceRow[column];
+                    }
+                    combined[i] = value;
+                }
+            }
+        }
+        CombineRow(m_bitmap->Row(area.top + row) + area.left, combined.data(), count, op);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct FT_FaceRec_;
+
+namespace platform {
+
+// A face at one size, rendered by FreeType with grey-level antialiasing. Text is Windows-1252 bytes;
+// each byte's glyph is rendered once and kept.
+class Font {
+  public:
+    struct Glyph {
+        int32_t left = 0;  // from the pen position to the first column
+        int32_t top = 0;   // from the baseline up to the first row
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t advance = 0;            // whole pixels
+        std::vector<uint8_t> coverage;  // width × height, 255 = full ink
+    };
+
+    // A size of `tenthsOfPoint` at 96 dots per inch: a character height (em) of
+    // round(tenthsOfPoint × 96 / 720) pixels. Null when no face can be loaded.
+    static std::unique_ptr<Font> CreatePointFont(std::string_view face, int32_t tenthsOfPoint,
+                                                 bool bold = false);
+    static std::unique_ptr<Font> CreatePixelFont(std::string_view face, int32_t emPixels, bool bold = false);
+    // The largest size whose cell height does not exceed `cellPixels`.
+    static std::unique_ptr<Font> CreateCellFont(std::string_view face, int32_t cellPixels, bool bold = false);
+    // What a fresh drawing context uses: DejaVu Sans Bold with a 16-pixel cell, made once per process.
+    // Null only when no face at all can be loaded.
+    static Font* Default();
+
+    static int32_t EmPixelsFromPointSize(int32_t tenthsOfPoint);
+
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    int32_t EmPixels() const { return m_emPixels; }
+    // Cell height = Ascent + Descent, from the face's Windows metrics; the same for every text.
+    int32_t CellHeight() const { return m_ascent + m_descent; }
+    int32_t Ascent() const { return m_ascent; }
+    int32_t Descent() const { return m_descent; }
+    const std::string& Family() const { return m_family; }
+    const std::string& FilePath() const { return m_path; }
+
+    const Glyph& GlyphFor(uint8_t byte);
+    int64_t TextWidth(std::string_view text);
+
+  private:
+    Font() = default;
+    bool Load(std::string_view face, int32_t emPixels, bool bold);
+
+    FT_FaceRec_* m_face = nullptr;
+    int32_t m_emPixels = 0;
+    int32_t m_ascent = 0;
+    int32_t m_descent = 0;
+    std::string m_family;
+    std::string m_path;
+    std::array<std::unique_ptr<Glyph>, 256> m_glyphs;
+};
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+#include "platform/FontConfig.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <memory>
+#include <string>
+
+namespace platform {
+namespace {
+
+// Debian's fontconfig knows none of the faces the desk names and would answer with its default sans
+// face, whose metrics differ. These rules name metric-compatible faces; they live in the program,
+// since a file next to the sources would not be found once installed.
+constexpr const char kAliasRules[] = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <match target="pattern">
+    <test name="family"><string>MS PGothic</string></test>
+    <edit name="family" mode="prepend_first" binding="strong"><string>IPAPGothic</string></edit>
+  </match>
+  <match target="pattern">
+    <test name="family"><string>MS Gothic</string></test>
+    <edit name="family" mode="prepend_first" binding="strong"><string>IPAGothic</string></edit>
+  </match>
+  <match target="pattern">
+    <test name="family"><string>MS Sans Serif</string></test>
+    <edit name="family" mode="prepend_first" binding="strong"><string>DejaVu Sans</string></edit>
+  </match>
+  <match target="pattern">
+    <test name="family"><string>MS Shell Dlg</string></test>
+    <edit name="family" mode="prepend_first" binding="strong"><string>DejaVu Sans</string></edit>
+  </match>
+</fontconfig>
+)";
+
+struct ConfigDeleter {
+    void operator()(FcConfig* config) const { FcConfigDestroy(config); }
+};
+struct PatternDeleter {
+    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+
+// A private configuration, so the aliases never change what the toolkit's own text rendering finds.
+FcConfig* ProgramConfig() {
+    static const std::unique_ptr<FcConfig, ConfigDeleter> config = [] {
+        std::unique_ptr<FcConfig, ConfigDeleter> loaded(FcInitLoadConfigAndFonts());
+        if (loaded) {
+            FcConfigParseAndLoadFromMemory(loaded.get(), reinterpret_cast<const FcChar8*>(kAliasRules),
+                                           FcTrue);
+        }
+        return loaded;
+    }();
+    return config.get();
+}
+
+}  // namespace
+
+std::optional<FontFile> FindFontFile(std::string_view face, bool bold) {
+    FcConfig* config = ProgramConfig();
+    if (!config)
+        return std::nullopt;
+    std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
+    if (!pattern)
+        return std::nullopt;
+    const std::string family(face);
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    std::unique_ptr<FcPattern, PatternDeleter> match(FcFontMatch(config, pattern.get(), &result));
+    if (!match)
+        return std::nullopt;
+    FcChar8* path = nullptr;
+    if (FcPatternGetString(match.get(), FC_FILE, 0, &path) != FcResultMatch || !path)
+        return std::nullopt;
+    FontFile file;
+    file.path = reinterpret_cast<const char*>(path);
+    int index = 0;
+    if (FcPatternGetInteger(match.get(), FC_INDEX, 0, &index) == FcResultMatch)
+        file.index = index;
+    FcChar8* chosenFamily = nullptr;
+    if (FcPatternGetString(match.get(), FC_FAMILY, 0, &chosenFamily) == FcResultMatch && chosenFamily) {
+        file.family = reinterpret_cast<const char*>(chosenFamily);
+    }
+    return file;
+}
+
+}  // namespace platform
