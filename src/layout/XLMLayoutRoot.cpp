@@ -27,10 +27,10 @@ void CXLMLayoutRoot::SetWindow(layout::LayoutHost* host) {
 
 void CXLMLayoutRoot::AskMinMax() {
     m_minMax.Reset();
-    if (m_pChild == nullptr)
-        return;
-    m_pChild->AskMinMax();
-    m_minMax = m_pChild->GetMinMax();
+    if (m_pChild != nullptr) {
+        m_pChild->AskMinMax();
+        m_minMax = m_pChild->GetMinMax();
+    }
     if (m_bReserveBottom) {
         m_minMax.m_nMinHeight = std::min(m_minMax.m_nMinHeight + kReservedBottom, XLM_UNBOUNDED);
         m_minMax.m_nMaxHeight = std::min(m_minMax.m_nMaxHeight + kReservedBottom, XLM_UNBOUNDED);
