@@ -1,0 +1,74 @@
+#include <memory>
+
+#include "connection/RemoteDisplay.h"
+#include "connection/RemoteDisplaySocket.h"
+#include "protocol/Log.h"
+#include "protocol/ParseReceived.h"
+
+void CRemoteDisplay::OnSocketReceive(int) {
+    if (!m_pSocket)
+        return;
+    // Drain everything waiting before cutting packets, so one notification parses all that arrived.
+    auto chunk = std::make_unique<uint8_t[]>(RECEIVE_CHUNK);
+    for (;;) {
+        const int received = m_pSocket->Receive(chunk.get(), static_cast<int>(RECEIVE_CHUNK));
+        if (received <= 0)
+            break;
+        // A failed append loses these bytes; the cut resynchronises on the next magic.
+        m_receiveBuffer.Append(static_cast<uint32_t>(received), chunk.get());
+    }
+    ParseReceived(
+        m_receiveBuffer, [this](CRemoteNetworkPacket& packet) { DispatchPacket(packet); },
+        [this](uint32_t type) { OnPacketActivity(type); });
+}
+
+void CRemoteDisplay::SendPacket(const void* bytes, uint32_t count) {
+    if (m_sendQueue.GetFree() < count)
+        return;
+    m_sendQueue.Put(bytes, count);
+    FlushSendQueue();
+}
+
+// What the socket does not take stays at the head of the queue, so the stream reaches the desk whole and
+// in order. Chunks go out until the queue is empty or the socket refuses: a refusal is what makes the
+// socket report OnSend once it can take more, so stopping after a chunk that was taken whole would leave
+// the rest waiting for the next packet.
+void CRemoteDisplay::FlushSendQueue() {
+    if (!m_pSocket)
+        return;
+    uint8_t chunk[SEND_CHUNK];
+    while (m_sendQueue.GetUsed() > 0) {
+        const uint32_t count = m_sendQueue.Peek(chunk, SEND_CHUNK);
+        const int sent = m_pSocket->Send(chunk, static_cast<int>(count));
+        if (sent <= 0)
+            break;
+        m_sendQueue.Skip(static_cast<uint32_t>(sent));
+    }
+}
+
+void CRemoteDisplay::OnSocketClose(int error) {
+    if (m_pLog)
+        m_pLog->Printf("CRemoteDisplay::OnClose(%ld)\n", static_cast<long>(error));
+}
+
+void CRemoteDisplay::OpenSocket() {
+    CloseSocket();
+    m_pSocket = std::make_unique<CRemoteDisplaySocket>();
+    m_pSocket->m_pDisplay = this;
+}
+
+void CRemoteDisplay::CloseSocket() {
+    if (!m_pSocket)
+        return;
+    m_pSocket->Close();
+    m_pSocket->m_pDisplay = nullptr;
+    if (m_nSocketNotificationDepth > 0)
+        m_retiredSockets.push_back(std::move(m_pSocket));
+    else
+        m_pSocket.reset();
+}
+
+void CRemoteDisplay::FreeRetiredSockets() {
+    if (m_nSocketNotificationDepth == 0)
+        m_retiredSockets.clear();
+}
