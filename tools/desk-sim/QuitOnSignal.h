@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <memory>
+
+// Ends the event loop on SIGINT and SIGTERM, so the simulator exits normally and its files are closed.
+class QuitOnSignal : public QObject {
+    Q_OBJECT
+  public:
+    explicit QuitOnSignal(QObject* parent = nullptr);
+    bool Installed() const { return notifier_ != nullptr; }
+
+  private:
+    static void Handler(int signal);
+    static int writeEnd_;
+    int readEnd_ = -1;
+    std::unique_ptr<QSocketNotifier> notifier_;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <set>
+#include <string>
+
+namespace desksim {
+
+// Keeps a destination that keeps failing from filling the output: a failure is worth reporting only when the
+// destination was not already failing; a success clears it, so a later failure is reported again.
+class SendFailureLog {
+  public:
+    bool ShouldReport(const std::string& destination) { return failing_.insert(destination).second; }
+    void Succeeded(const std::string& destination) { failing_.erase(destination); }
+
+  private:
+    std::set<std::string> failing_;
+};
+
+}  // namespace desksim
