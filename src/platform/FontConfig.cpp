@@ -15,19 +15,19 @@ constexpr const char kAliasRules[] = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
   <match target="pattern">
-    <test name="family"><string>MS PGothic</string></test>
+    <test qual="first" name="family"><string>MS PGothic</string></test>
     <edit name="family" mode="prepend_first" binding="strong"><string>IPAPGothic</string></edit>
   </match>
   <match target="pattern">
-    <test name="family"><string>MS Gothic</string></test>
+    <test qual="first" name="family"><string>MS Gothic</string></test>
     <edit name="family" mode="prepend_first" binding="strong"><string>IPAGothic</string></edit>
   </match>
   <match target="pattern">
-    <test name="family"><string>MS Sans Serif</string></test>
+    <test qual="first" name="family"><string>MS Sans Serif</string></test>
     <edit name="family" mode="prepend_first" binding="strong"><string>DejaVu Sans</string></edit>
   </match>
   <match target="pattern">
-    <test name="family"><string>MS Shell Dlg</string></test>
+    <test qual="first" name="family"><string>MS Shell Dlg</string></test>
     <edit name="family" mode="prepend_first" binding="strong"><string>DejaVu Sans</string></edit>
   </match>
 </fontconfig>
@@ -41,14 +41,17 @@ struct PatternDeleter {
 };
 
 // A private configuration, so the aliases never change what the toolkit's own text rendering finds.
+// The aliases are read before the system's rules: those append fallback lists that name the desk's
+// faces too, and a rule that saw them would take over every pattern.
 FcConfig* ProgramConfig() {
     static const std::unique_ptr<FcConfig, ConfigDeleter> config = [] {
-        std::unique_ptr<FcConfig, ConfigDeleter> loaded(FcInitLoadConfigAndFonts());
-        if (loaded) {
-            FcConfigParseAndLoadFromMemory(loaded.get(), reinterpret_cast<const FcChar8*>(kAliasRules),
-                                           FcTrue);
-        }
-        return loaded;
+        std::unique_ptr<FcConfig, ConfigDeleter> made(FcConfigCreate());
+        if (!made)
+            return made;
+        FcConfigParseAndLoadFromMemory(made.get(), reinterpret_cast<const FcChar8*>(kAliasRules), FcTrue);
+        if (!FcConfigParseAndLoad(made.get(), nullptr, FcTrue) || !FcConfigBuildFonts(made.get()))
+            made.reset();
+        return made;
     }();
     return config.get();
 }
