@@ -1,0 +1,30 @@
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// A program started with its output captured, for tests that drive the real executables.
+class ProgramRun {
+  public:
+    explicit ProgramRun(const std::vector<std::string>& commandLine);
+    ~ProgramRun();
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    bool Running();
+    // Sends SIGINT, as Ctrl+C in a terminal would.
+    void Interrupt();
+    // Waits for the end (killing the program after `timeoutMs`) and collects what it printed.
+    void Finish(int timeoutMs);
+
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+
+  private:
+    void Drain();
+    pid_t m_pid = -1;
+    int m_out = -1;
+    int m_err = -1;
+};
