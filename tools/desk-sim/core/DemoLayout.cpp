@@ -89,6 +89,13 @@ DemoLayout LayOutDemoScreen(int width, int height) {
     const Rect left = {content.left, content.top, content.left + leftWidth, content.bottom};
     const Rect right = {left.right + m, content.top, content.right, content.bottom};
     LayOutButtons(layout, left);
+    if (!layout.buttons.empty()) {
+        const Rect cues = {left.left, layout.buttons.back().bottom + m, left.right, left.bottom};
+        if (cues.Height() >= 60 && cues.Width() >= 120) {
+            layout.cueList = cues;
+            layout.cueRowHeight = large ? 18 : 14;
+        }
+    }
 
     int y = right.top;
     const int spectrumHeight = std::min(64, right.Height() / 5);

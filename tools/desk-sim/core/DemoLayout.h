@@ -46,6 +46,8 @@ struct DemoLayout {
     int titleFontHeight = 0;
     Rect body;
     std::vector<Rect> buttons;
+    Rect cueList;  // under the buttons, when there is room
+    int cueRowHeight = 0;
     Rect spectrum;
     Rect picture;
     std::vector<FaderStrip> faders;

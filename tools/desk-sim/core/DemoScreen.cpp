@@ -1,5 +1,6 @@
 #include "DemoScreen.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "BmpRle8.h"
@@ -18,6 +19,21 @@ const char* const kButtonLabels[DemoLayout::kButtonCount] = {
     "GO",     "BACK", "STOP", "PAUSE", "REC",   "UPDATE", "COPY",  "MOVE",
     "DELETE", "EDIT", "PARK", "BLIND", "FLASH", "SOLO",   "CLEAR", "HIGHLIGHT",
 };
+
+constexpr int kGoButton = 0;
+constexpr int kBackButton = 1;
+
+struct Cue {
+    const char* number;
+    const char* label;
+    const char* fade;
+};
+constexpr Cue kCues[] = {
+    {"1", "HOUSE OPEN", "5"}, {"2", "PRESET", "3"},     {"3", "WALK IN", "8"},  {"4", "HOUSE HALF", "4"},
+    {"5", "BLACKOUT", "2"},   {"6", "ACT 1 OPEN", "6"}, {"7", "SUNRISE", "12"}, {"8", "STORM", "0.5"},
+    {"9", "FINALE", "3"},     {"10", "BOWS", "2"},
+};
+constexpr int kCueCount = static_cast<int>(sizeof kCues / sizeof kCues[0]);
 
 // Cell heights of the monitor's built-in font slots; the others are empty.
 int BuiltInHeight(int slot) {
@@ -61,16 +77,20 @@ ClipEdges ExclusiveEdges(const Rect& rect) {
 
 const std::array<Rgb, kDemoColourCount>& DemoPalette() {
     static const std::array<Rgb, kDemoColourCount> palette = {{
-        {0, 0, 0},       {255, 255, 255}, {24, 48, 96},    {240, 240, 240}, {20, 22, 28},
-        {58, 62, 72},    {110, 116, 130}, {230, 230, 230}, {255, 160, 32},  {20, 20, 20},
-        {32, 35, 42},    {12, 12, 14},    {40, 140, 220},  {200, 200, 205}, {8, 24, 12},
-        {120, 255, 140}, {150, 156, 170}, {120, 255, 140}, {60, 230, 90},   {30, 40, 34},
+        {0, 0, 0},       {255, 255, 255}, {24, 48, 96},   {240, 240, 240}, {20, 22, 28},    {58, 62, 72},
+        {110, 116, 130}, {230, 230, 230}, {255, 160, 32}, {20, 20, 20},    {32, 35, 42},    {12, 12, 14},
+        {40, 140, 220},  {200, 200, 205}, {8, 24, 12},    {120, 255, 140}, {150, 156, 170}, {120, 255, 140},
+        {60, 230, 90},   {30, 40, 34},    {44, 48, 58},   {150, 60, 10},
     }};
     return palette;
 }
 
 DemoScreen::DemoScreen(std::string deskName, int width, int height)
     : deskName_(std::move(deskName)), layout_(LayOutDemoScreen(width, height)) {}
+
+int DemoScreen::CueCount() {
+    return kCueCount;
+}
 
 const char* DemoScreen::ButtonLabel(int index) {
     return kButtonLabels[index % DemoLayout::kButtonCount];
@@ -185,6 +205,52 @@ void DemoScreen::DrawFader(GfxStream& gfx, int index) const {
     gfx.Text(6, kCaption, InclusiveEdges(fader.caption), captionX, fader.caption.top + 1, caption);
 }
 
+void DemoScreen::DrawCueList(GfxStream& gfx) const {
+    const Rect& list = layout_.cueList;
+    if (list.Empty())
+        return;
+    const int rowHeight = layout_.cueRowHeight;
+    const int slot = rowHeight >= 18 ? 1 : 0;
+    const int textHeight = BuiltInHeight(slot);
+    Fill(gfx, list, kButtonBorder);
+    const Rect inner = list.Inset(1);
+    Fill(gfx, inner, kPanel);
+
+    const auto row = [&](int index) {
+        return Rect{inner.left, inner.top + index * rowHeight, inner.right,
+                    inner.top + (index + 1) * rowHeight};
+    };
+    const int numberX = inner.left + 6;
+    const int labelX = inner.left + 6 + 5 * textHeight / 2;
+    const int fadeX = inner.right - 6 - smallFont_.TextWidth("FADE 00.0");
+    const Rect header = row(0);
+    Fill(gfx, header, kCueHeader);
+    const int headerY = header.top + (rowHeight - textHeight) / 2;
+    gfx.Text(static_cast<uint8_t>(slot), kCaption, InclusiveEdges(header), numberX, headerY, "CUE");
+    gfx.Text(static_cast<uint8_t>(slot), kCaption, InclusiveEdges(header), labelX, headerY, "LABEL");
+    gfx.FontText(kSmallFontId, kCaption, ExclusiveEdges(header), fadeX,
+                 header.top + (rowHeight - smallFont_.Height()) / 2, "FADE");
+
+    const int rows = inner.Height() / rowHeight - 1;
+    // Keep the current cue in view, one row of what went before above it.
+    const int first = std::clamp(currentCue_ - 1, 0, std::max(0, kCueCount - rows));
+    for (int i = 0; i < rows && first + i < kCueCount; ++i) {
+        const int cue = first + i;
+        const Rect line = row(i + 1);
+        if (line.bottom > inner.bottom)
+            break;
+        const bool current = cue == currentCue_;
+        if (current)
+            Fill(gfx, line, kCueCurrent);
+        const uint8_t colour = current ? kWhite : kButtonLabel;
+        const int y = line.top + (rowHeight - textHeight) / 2;
+        gfx.Text(static_cast<uint8_t>(slot), colour, InclusiveEdges(line), numberX, y, kCues[cue].number);
+        gfx.Text(static_cast<uint8_t>(slot), colour, InclusiveEdges(line), labelX, y, kCues[cue].label);
+        gfx.FontText(kSmallFontId, colour, ExclusiveEdges(line), fadeX,
+                     line.top + (rowHeight - smallFont_.Height()) / 2, kCues[cue].fade);
+    }
+}
+
 void DemoScreen::DrawCommandLine(GfxStream& gfx) const {
     const Rect& field = layout_.commandLine;
     if (field.Empty())
@@ -237,6 +303,7 @@ Frame DemoScreen::FullFrame() const {
     for (size_t i = 0; i < layout_.buttons.size(); ++i) {
         DrawButton(buttons, static_cast<int>(i));
     }
+    DrawCueList(buttons);
     buttons.Stop();
     frame.batches.push_back(buttons.Take());
 
@@ -302,11 +369,23 @@ std::optional<Frame> DemoScreen::OnTouch(int action, int x, int y) {
         if (pressedButton_ >= 0) {
             const int index = pressedButton_;
             pressedButton_ = -1;
-            // A key toggles its lamp when the finger leaves it where it went down.
-            if (layout_.buttons[index].Contains(x, y)) {
-                lit_[index] = !lit_[index];
+            // A key acts, and toggles its lamp, when the finger leaves it where it went down.
+            if (!layout_.buttons[index].Contains(x, y)) {
+                return PartialFrame(&DemoScreen::DrawButton, index);
             }
-            return PartialFrame(&DemoScreen::DrawButton, index);
+            lit_[index] = !lit_[index];
+            const int cueBefore = currentCue_;
+            if (index == kGoButton)
+                currentCue_ = std::min(currentCue_ + 1, kCueCount - 1);
+            if (index == kBackButton)
+                currentCue_ = std::max(currentCue_ - 1, 0);
+            if (currentCue_ == cueBefore) {
+                return PartialFrame(&DemoScreen::DrawButton, index);
+            }
+            return SingleBatchFrame([&](GfxStream& gfx) {
+                DrawButton(gfx, index);
+                DrawCueList(gfx);
+            });
         }
         if (activeFader_ >= 0) {
             const int index = activeFader_;

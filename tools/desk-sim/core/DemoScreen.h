@@ -41,6 +41,8 @@ enum DemoColour : uint8_t {
     kCursor,
     kLedOn,
     kLedOff,
+    kCueHeader,
+    kCueCurrent,
     kDemoColourCount,
 };
 const std::array<Rgb, kDemoColourCount>& DemoPalette();
@@ -80,6 +82,8 @@ class DemoScreen {
     bool ButtonLit(int index) const { return lit_.at(index); }
     int FaderLevel(int index) const { return levels_.at(index); }
     const std::string& TypedText() const { return typed_; }
+    int CurrentCue() const { return currentCue_; }
+    static int CueCount();
     static const char* ButtonLabel(int index);
 
   private:
@@ -88,6 +92,7 @@ class DemoScreen {
     void DrawButton(GfxStream& gfx, int index) const;
     void DrawPictures(GfxStream& gfx) const;
     void DrawFader(GfxStream& gfx, int index) const;
+    void DrawCueList(GfxStream& gfx) const;
     void DrawCommandLine(GfxStream& gfx) const;
     Frame PartialFrame(void (DemoScreen::*draw)(GfxStream&, int) const, int index) const;
 
@@ -100,6 +105,7 @@ class DemoScreen {
     std::array<bool, DemoLayout::kButtonCount> lit_{};
     std::array<int, DemoLayout::kFaderCount> levels_{{80, 65, 50, 35, 100, 0}};
     std::string typed_;
+    int currentCue_ = 0;
 };
 
 }  // namespace desksim
