@@ -34,7 +34,7 @@ bool CRemoteImageManager::Add(std::unordered_map<uint32_t, Entry<T>>& map, std::
     const size_t bytes = object->ByteSize();
     const auto held = map.find(id);
     const size_t remaining = m_nBytes - (held == map.end() ? 0 : held->second.bytes);
-    if (bytes > STORE_MAX_BYTES - remaining) {
+    if (bytes > m_nMaxBytes - remaining) {
         if (m_pLog)
             m_pLog->Printf("Store Full, %s %ld Refused\n", kind, static_cast<long>(id));
         return false;

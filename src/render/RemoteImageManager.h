@@ -15,14 +15,15 @@ class CLog;
 //
 // An object is replaced only as a whole: a new upload under a held id replaces the old object once the
 // new one has been built; a refused upload leaves the store as it was. The store holds at most
-// STORE_MAX_BYTES in all.
+// STORE_MAX_BYTES in all, so a desk cannot make the monitor take all the machine's memory.
 class CRemoteImageManager {
   public:
     static constexpr size_t STORE_MAX_BYTES = size_t{512} * 1024 * 1024;
     static constexpr uint32_t UPLOAD_FLAG_ALPHA = 1;        // raw pixels carry alpha
     static constexpr uint32_t UPLOAD_FLAG_TRANSPARENT = 1;  // a bitmap's (255, 0, 255) is transparent
 
-    CRemoteImageManager() = default;
+    // A smaller limit is for tests.
+    explicit CRemoteImageManager(size_t nMaxBytes = STORE_MAX_BYTES) : m_nMaxBytes(nMaxBytes) {}
     virtual ~CRemoteImageManager();
     CRemoteImageManager(const CRemoteImageManager&) = delete;
     CRemoteImageManager& operator=(const CRemoteImageManager&) = delete;
@@ -35,7 +36,7 @@ class CRemoteImageManager {
     void RemoveImage(uint32_t nId);
     void RemoveFont(uint32_t nId);
     // File the object under its m_nId, destroying any object held there. Refused (and the object
-    // destroyed, the held one kept) when the store would go past STORE_MAX_BYTES.
+    // destroyed, the held one kept, a line logged) when the store would go past its limit.
     bool AddImage(std::unique_ptr<CRemoteImage> pImage);
     bool AddFont(std::unique_ptr<CRemoteFont> pFont);
     void RemoveAll();
@@ -70,5 +71,6 @@ class CRemoteImageManager {
     std::unordered_map<uint32_t, Entry<CRemoteImage>> m_mapImages;
     std::unordered_map<uint32_t, Entry<CRemoteFont>> m_mapFonts;
     size_t m_nBytes = 0;
+    size_t m_nMaxBytes;
     CLog* m_pLog = nullptr;
 };
