@@ -1,0 +1,166 @@
+#include "platform/qt/QtWindowHost.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QRegion>
+#include <cmath>
+
+#include "platform/qt/KeyMapping.h"
+
+namespace platform {
+
+namespace {
+
+int32_t Coordinate(qreal value) {
+    return static_cast<int32_t>(std::floor(value));
+}
+
+}  // namespace
+
+QtWindowHost::QtWindowHost(Window& window, QWidget* parent) : QWidget(parent), m_window(window) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    // Moves arrive with no button down too, as the platform reports them.
+    setMouseTracking(true);
+    m_pixels.Resize(width(), height());
+    m_window.AttachHost(this);
+    qApp->installEventFilter(this);
+}
+
+QtWindowHost::~QtWindowHost() {
+    if (m_window.Host() == this)
+        m_window.AttachHost(nullptr);
+}
+
+Rect QtWindowHost::ClientRect() const {
+    return Rect{0, 0, m_pixels.Width(), m_pixels.Height()};
+}
+
+void QtWindowHost::Invalidate() {
+    m_invalid = true;
+    if (!m_painting)
+        update();
+}
+
+void QtWindowHost::paintEvent(QPaintEvent* event) {
+    // A paint may invalidate again (a state text, a remade surface): paint once more after it, a few
+    // times at most, so a window that invalidates in every paint cannot hold the loop.
+    for (int pass = 0; pass < 4 && m_invalid; ++pass) {
+        m_invalid = false;
+        m_painting = true;
+        m_window.OnPaint();
+        m_painting = false;
+    }
+    if (m_invalid)
+        update();
+
+    QPainter painter(this);
+    const QRect buffer(0, 0, m_pixels.Width(), m_pixels.Height());
+    if (!m_pixels.IsEmpty()) {
+        const QImage image(reinterpret_cast<const uchar*>(m_pixels.Pixels()), m_pixels.Width(),
+                           m_pixels.Height(), m_pixels.Width() * static_cast<int>(sizeof(uint32_t)),
+                           QImage::Format_RGB32);
+        const QRect area = event->rect() & buffer;
+        painter.drawImage(area.topLeft(), image, area);
+    }
+    // Only when the buffer could not follow the size: the widget is opaque, every pixel must be painted.
+    for (const QRect& uncovered : QRegion(event->rect()) - QRegion(buffer))
+        painter.fillRect(uncovered, Qt::black);
+}
+
+void QtWindowHost::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_pixels.Resize(width(), height());
+    m_window.OnSize(width(), height());
+    // The buffer was made afresh: the whole window is to be painted again.
+    m_invalid = true;
+}
+
+void QtWindowHost::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    m_window.OnLButtonDown(Coordinate(event->position().x()), Coordinate(event->position().y()));
+}
+
+// The window knows no double clicks: the second click is one more press.
+void QtWindowHost::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+}
+
+void QtWindowHost::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mouseReleaseEvent(event);
+    m_window.OnLButtonUp(Coordinate(event->position().x()), Coordinate(event->position().y()));
+}
+
+void QtWindowHost::mouseMoveEvent(QMouseEvent* event) {
+    m_window.OnMouseMove(Coordinate(event->position().x()), Coordinate(event->position().y()));
+}
+
+void QtWindowHost::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    m_window.OnKillFocus();
+}
+
+// Keys are taken here, before the widget's own event handling, because that is where Qt moves the focus
+// with Tab and Backtab; shortcuts are held off by accepting their override.
+bool QtWindowHost::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != this || !hasFocus())
+        return false;
+    switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            event->accept();
+            return true;
+        case QEvent::KeyPress:
+            return PreTranslateKeyPress(*static_cast<QKeyEvent*>(event));
+        case QEvent::KeyRelease:
+            return PreTranslateKeyRelease(*static_cast<QKeyEvent*>(event));
+        default:
+            return false;
+    }
+}
+
+bool QtWindowHost::PreTranslateKeyPress(const QKeyEvent& event) {
+    const int key = event.key();
+    const bool system = IsSystemKey(key, event.modifiers());
+    const KeyMessage down{system ? KeyMessageKind::SysKeyDown : KeyMessageKind::KeyDown,
+                          VirtualKeyFromQt(key, event.modifiers()), event.isAutoRepeat()};
+    QPointer<QtWindowHost> alive(this);
+    if (m_window.PreTranslateKey(down))
+        return true;
+    if (!alive)
+        return true;
+    // Passed on: navigation keys and system keys go on to Qt and type nothing.
+    if (system || IsNavigationKey(key))
+        return false;
+    const std::vector<uint32_t> characters = CharacterCodes(key, event.modifiers(), event.text());
+    if (characters.empty())
+        return false;
+    // The characters are the key's effect: once the window has taken them nothing else may act on the key.
+    bool consumed = false;
+    for (uint32_t character : characters) {
+        consumed =
+            m_window.PreTranslateKey(KeyMessage{KeyMessageKind::Char, character, event.isAutoRepeat()}) ||
+            consumed;
+        if (!alive)
+            return true;
+    }
+    return consumed;
+}
+
+bool QtWindowHost::PreTranslateKeyRelease(const QKeyEvent& event) {
+    // X11 reports a held key as release and press pairs; the press alone stands for the repeat.
+    if (event.isAutoRepeat())
+        return true;
+    const int key = event.key();
+    const KeyMessage up{
+        IsSystemKey(key, event.modifiers()) ? KeyMessageKind::SysKeyUp : KeyMessageKind::KeyUp,
+        VirtualKeyFromQt(key, event.modifiers()), false};
+    return m_window.PreTranslateKey(up);
+}
+
+}  // namespace platform
