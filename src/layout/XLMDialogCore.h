@@ -38,6 +38,9 @@ class CXLMDialogCore {
     // profile may be null: then nothing is loaded or saved.
     CXLMDialogCore(layout::DialogWindow& window, layout::LayoutHost& host, platform::Profile* profile);
 
+    // Where the placement is kept (null: nowhere); takes effect at the next load or save.
+    void SetProfile(platform::Profile* profile) { m_pProfile = profile; }
+
     // Installs the tree and restores the placement saved under name (none when name is null).
     bool SetLayout(const char* name, CXLMLayoutGroup* group);
     // Lays the tree out for the present window and grows or shrinks the window to the tree's limits.
