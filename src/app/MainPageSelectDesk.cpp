@@ -1,0 +1,213 @@
+#include "app/MainPageSelectDesk.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "app/AddDeskDlg.h"
+#include "app/DeskText.h"
+#include "app/DialogRunner.h"
+#include "app/ImageStatic.h"
+#include "app/MainDlg.h"
+#include "app/PasswordDialog.h"
+#include "discovery/ManualEntries.h"
+#include "resources/DialogTemplate.h"
+
+namespace {
+constexpr int kDeskRole = Qt::UserRole;
+}
+
+CMainPageSelectDesk::CMainPageSelectDesk(QWidget* parent)
+    : CMainPageItem(resources::kDialogSelectDesk, parent) {
+    SetControlFactory([](const resources::ControlTemplate& control, QWidget* host) -> QWidget* {
+        if (control.id != IDC_LOGO)
+            return nullptr;
+        return new CImageStatic(static_cast<int>(control.imageId), host);
+    });
+}
+
+CMainPageSelectDesk::~CMainPageSelectDesk() = default;
+
+bool CMainPageSelectDesk::BindControls() {
+    m_comboMode = qobject_cast<QComboBox*>(GetDlgItem(IDC_MODE));
+    m_list = qobject_cast<QTreeWidget*>(GetDlgItem(IDC_DESK_LIST));
+    m_btnConnect = qobject_cast<QPushButton*>(GetDlgItem(IDC_CONNECT));
+    m_btnAbout = qobject_cast<QPushButton*>(GetDlgItem(IDC_ABOUT));
+    m_btnRemove = qobject_cast<QPushButton*>(GetDlgItem(IDC_REMOVE));
+    m_logo = qobject_cast<CImageStatic*>(GetDlgItem(IDC_LOGO));
+    auto* info = qobject_cast<QPushButton*>(GetDlgItem(IDC_INFO));
+    auto* add = qobject_cast<QPushButton*>(GetDlgItem(IDC_ADD));
+    if (!m_comboMode || !m_list || !m_btnConnect || !m_btnAbout || !m_btnRemove || !info || !add)
+        return false;
+
+    connect(m_btnAbout, &QPushButton::clicked, this, [this] { m_pMainDlg->ShowPage(PAGE_ABOUT, false); });
+    connect(info, &QPushButton::clicked, this, [this] { m_pMainDlg->ShowPage(PAGE_LOG, false); });
+    connect(m_btnConnect, &QPushButton::clicked, this, &CMainPageSelectDesk::OnConnect);
+    connect(add, &QPushButton::clicked, this, &CMainPageSelectDesk::OnAddDesk);
+    connect(m_btnRemove, &QPushButton::clicked, this, &CMainPageSelectDesk::OnRemoveDesk);
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CMainPageSelectDesk::OnSelectionChanged);
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { OnConnect(); });
+    return true;
+}
+
+bool CMainPageSelectDesk::BuildLayout() {
+    if (!BindControls())
+        return false;
+    CXLMLayoutGroup* buttons =
+        NewGroup(XLM_ROW, NewControl(XLM_FIXED_SIZE, IDC_ABOUT), NewControl(XLM_FIXED_SIZE, IDC_INFO),
+                 NewControl(XLM_FIXED_SIZE, IDC_ADD), NewControl(XLM_FIXED_SIZE, IDC_REMOVE), NewSpacer(0),
+                 NewControl(XLM_FIXED_SIZE, IDC_MODE_LABEL), NewControl(XLM_FIXED_SIZE, IDC_MODE),
+                 NewControl(XLM_FIXED_SIZE, IDC_CONNECT), XLM_END);
+    CXLMLayoutGroup* page = NewGroup(XLM_COLUMN, NewControl(XLM_FIXED_HEIGHT, IDC_LOGO),
+                                     NewControl(XLM_FIXED_HEIGHT, IDC_SELECT_TEXT),
+                                     NewControl(0, IDC_DESK_LIST), buttons, XLM_END);
+    const bool installed = SetLayout(page);
+
+    m_comboMode->clear();
+    m_comboMode->insertItem(0, QStringLiteral("Monitor"), MODE_MONITOR);
+    m_comboMode->insertItem(1, QStringLiteral("Vovuvoz Uzezir"), MODE_VOVUVOZ_UZEZIR);
+    m_comboMode->setCurrentIndex(0);
+
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setAllColumnsShowFocus(true);
+    m_btnConnect->setEnabled(false);
+
+    LoadManualEntries(m_pMainDlg->GetProfile(), m_pMainDlg->GetListener());
+    return installed;
+}
+
+bool CMainPageSelectDesk::InitPage() {
+    if (!CMainPageItem::InitPage())
+        return false;
+    FillDeskList();
+    return true;
+}
+
+void CMainPageSelectDesk::OnListenerNotify(int32_t code, CRemoteListenerDesk* desk) {
+    if (m_list == nullptr)
+        return;
+    switch (code) {
+        case NOTIFY_DESK_ADDED:
+            AddDeskRow(desk);
+            break;
+        case NOTIFY_DESK_REMOVED:
+            if (desk == m_pConnectingDesk)
+                m_pConnectingDesk = nullptr;
+            RemoveDeskRow(desk);
+            break;
+        case NOTIFY_DESK_CHANGED:
+            RemoveDeskRow(desk);
+            AddDeskRow(desk);
+            break;
+        default:
+            break;
+    }
+}
+
+CRemoteListenerDesk* CMainPageSelectDesk::DeskOfRow(const QTreeWidgetItem* row) {
+    return reinterpret_cast<CRemoteListenerDesk*>(row->data(0, kDeskRole).value<quintptr>());
+}
+
+bool CMainPageSelectDesk::HasSelectedRow() const {
+    return !m_list->selectedItems().isEmpty();
+}
+
+void CMainPageSelectDesk::SelectFirstRowIfNoneSelected() {
+    if (m_list->topLevelItemCount() > 0 && !HasSelectedRow())
+        m_list->setCurrentItem(m_list->topLevelItem(0));
+}
+
+void CMainPageSelectDesk::RemoveDeskRow(CRemoteListenerDesk* desk) {
+    for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
+        if (DeskOfRow(m_list->topLevelItem(row)) == desk) {
+            delete m_list->takeTopLevelItem(row);
+            break;
+        }
+    }
+    SelectFirstRowIfNoneSelected();
+    m_btnConnect->setEnabled(HasSelectedRow());
+}
+
+void CMainPageSelectDesk::AddDeskRow(CRemoteListenerDesk* desk) {
+    RemoveDeskRow(desk);
+    auto* row = new QTreeWidgetItem();
+    row->setText(0, app::FromDeskText(desk->m_strName));
+    row->setData(0, kDeskRole, QVariant::fromValue(reinterpret_cast<quintptr>(desk)));
+    row->setText(1, app::FromDeskText(desk->m_strAddress) + QStringLiteral(":%1").arg(desk->m_nPort));
+    row->setText(2, desk->m_bPassworded != 0 ? QStringLiteral("Yes") : QStringLiteral("No"));
+    m_list->addTopLevelItem(row);
+    SelectFirstRowIfNoneSelected();
+    m_btnConnect->setEnabled(HasSelectedRow());
+}
+
+void CMainPageSelectDesk::FillDeskList() {
+    m_list->clear();
+    m_list->setColumnCount(3);
+    m_list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("Password")});
+    m_list->setColumnWidth(0, LIST_COLUMN_NAME_WIDTH);
+    m_list->setColumnWidth(1, LIST_COLUMN_ADDRESS_WIDTH);
+    m_list->setColumnWidth(2, LIST_COLUMN_PASSWORD_WIDTH);
+    for (CRemoteListenerDesk* desk = m_pMainDlg->GetListener().GetFirstDesk(); desk != nullptr;
+         desk = desk->GetNextDesk())
+        AddDeskRow(desk);
+}
+
+void CMainPageSelectDesk::OnSelectionChanged() {
+    const bool selected = HasSelectedRow();
+    m_btnConnect->setEnabled(selected);
+    m_btnRemove->setEnabled(selected);
+}
+
+CRemoteListenerDesk* CMainPageSelectDesk::GetSelectedDesk() const {
+    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
+    if (selected.isEmpty())
+        return nullptr;
+    QTreeWidgetItem* first = selected.front();
+    for (QTreeWidgetItem* row : selected) {
+        if (m_list->indexOfTopLevelItem(row) < m_list->indexOfTopLevelItem(first))
+            first = row;
+    }
+    const CRemoteListenerDesk* wanted = DeskOfRow(first);
+    for (CRemoteListenerDesk* desk = m_pMainDlg->GetListener().GetFirstDesk(); desk != nullptr;
+         desk = desk->GetNextDesk()) {
+        if (desk == wanted)
+            return desk;
+    }
+    return nullptr;
+}
+
+void CMainPageSelectDesk::OnConnect() {
+    CRemoteListenerDesk* desk = GetSelectedDesk();
+    if (desk == nullptr)
+        return;
+    std::string password;
+    if (desk->m_bPassworded != 0) {
+        CPasswordDialog dialog(this);
+        m_pConnectingDesk = desk;
+        const int result = app::RunModal(dialog);
+        // The dialog runs the event loop: a found desk may have expired while the user typed.
+        desk = m_pConnectingDesk;
+        m_pConnectingDesk = nullptr;
+        if (result != QDialog::Accepted || desk == nullptr)
+            return;
+        password = dialog.m_strPassword;
+    }
+    const int32_t mode = m_comboMode->currentData().toInt();
+    m_pMainDlg->ConnectToDesk(desk, mode, password);
+}
+
+void CMainPageSelectDesk::OnAddDesk() {
+    CAddDeskDlg dialog(this);
+    dialog.m_pListener = &m_pMainDlg->GetListener();
+    app::RunModal(dialog);
+    SaveManualEntries(m_pMainDlg->GetProfile(), m_pMainDlg->GetListener());
+}
+
+void CMainPageSelectDesk::OnRemoveDesk() {
+    CRemoteListenerDesk* desk = GetSelectedDesk();
+    if (desk == nullptr || desk->m_bExpires != 0)
+        return;
+    m_pMainDlg->GetListener().RemoveManualDesk(desk);
+    SaveManualEntries(m_pMainDlg->GetProfile(), m_pMainDlg->GetListener());
+}

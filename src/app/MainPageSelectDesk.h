@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+
+#include "app/MainPageItem.h"
+
+class CImageStatic;
+class QComboBox;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The page shown at start and after every disconnect: the desks the listener knows, the connection mode,
+// and the buttons to connect, add and remove desks, and to switch to the About and log pages.
+class CMainPageSelectDesk : public CMainPageItem {
+    Q_OBJECT
+  public:
+    enum : uint32_t {
+        IDC_LOGO = 1000,
+        IDC_DESK_LIST = 1001,
+        IDC_SELECT_TEXT = 1002,
+        IDC_CONNECT = 1003,
+        IDC_ABOUT = 1004,
+        IDC_MODE = 1007,
+        IDC_MODE_LABEL = 1008,
+        IDC_INFO = 1014,
+        IDC_ADD = 1021,
+        IDC_REMOVE = 1026,
+    };
+    static constexpr int32_t LIST_COLUMN_NAME_WIDTH = 150;
+    static constexpr int32_t LIST_COLUMN_ADDRESS_WIDTH = 150;
+    static constexpr int32_t LIST_COLUMN_PASSWORD_WIDTH = 80;
+
+    explicit CMainPageSelectDesk(QWidget* parent = nullptr);
+    ~CMainPageSelectDesk() override;
+
+    bool BuildLayout() override;
+    bool InitPage() override;
+    void OnListenerNotify(int32_t code, CRemoteListenerDesk* desk) override;
+
+    // The list view follows the listener's list: one row per desk, the row's data pointing at it.
+    void AddDeskRow(CRemoteListenerDesk* desk);
+    void RemoveDeskRow(CRemoteListenerDesk* desk);
+    void FillDeskList();
+    // The desk of the selected row, found again in the listener's list; null when there is none.
+    CRemoteListenerDesk* GetSelectedDesk() const;
+
+    void OnConnect();
+    void OnAddDesk();
+    void OnRemoveDesk();
+
+    QComboBox* m_comboMode = nullptr;
+    CImageStatic* m_logo = nullptr;
+    QTreeWidget* m_list = nullptr;
+    QPushButton* m_btnConnect = nullptr;
+    QPushButton* m_btnAbout = nullptr;
+    QPushButton* m_btnRemove = nullptr;
+
+  private:
+    bool BindControls();
+    void OnSelectionChanged();
+    bool HasSelectedRow() const;
+    void SelectFirstRowIfNoneSelected();
+    static CRemoteListenerDesk* DeskOfRow(const QTreeWidgetItem* row);
+
+    // The desk a running password dialog is about; cleared when that desk goes away meanwhile.
+    CRemoteListenerDesk* m_pConnectingDesk = nullptr;
+};
