@@ -133,9 +133,11 @@ void DemoScreen::DrawTitle(GfxStream& gfx) const {
         }
         nameRight = tagX - 14;
     }
-    const int nameY = (title.Height() - layout_.titleFontHeight) / 2;
-    gfx.Text(static_cast<uint8_t>(layout_.titleFontSlot), kTitleText, {m, 0, nameRight, title.bottom - 2},
-             m + 2, nameY, deskName_);
+    const Rect nameClip = {m, 0, nameRight + 1, title.bottom - 1};
+    if (!nameClip.Empty()) {
+        gfx.Text(static_cast<uint8_t>(layout_.titleFontSlot), kTitleText, InclusiveEdges(nameClip), m + 2,
+                 (title.Height() - layout_.titleFontHeight) / 2, deskName_);
+    }
 }
 
 void DemoScreen::DrawButton(GfxStream& gfx, int index) const {
