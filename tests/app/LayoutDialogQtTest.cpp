@@ -290,6 +290,31 @@ TEST_F(LayoutDialogQt, SwitchingToALargerPageGrowsTheWindowByTheDeficit) {
     EXPECT_EQ(dialog->width(), 1024 + 10 + 10);
 }
 
+class RecordingCanvas : public layout::BackgroundCanvas {
+  public:
+    void FillBackground(const layout::EraseRegion& region) override { fills.push_back(region); }
+    std::vector<layout::EraseRegion> fills;
+};
+
+TEST_F(LayoutDialogQt, BackgroundEraseLeavesOutThePageAndTheGripCorner) {
+    auto dialog = ShowDialog();
+    RecordingCanvas canvas;
+    EXPECT_TRUE(dialog->GetLayoutRoot().EraseBackground(canvas));
+    ASSERT_EQ(canvas.fills.size(), 1u);
+    const layout::EraseRegion& region = canvas.fills[0];
+    const QRect page = dialog->log->geometry();
+    const int w = dialog->width();
+    const int h = dialog->height();
+    EXPECT_EQ(region.area, (platform::Rect{0, 0, w, h}));
+    EXPECT_TRUE(region.Contains(2, 2));                                   // the margin
+    EXPECT_FALSE(region.Contains(page.center().x(), page.center().y()));  // the shown page
+    EXPECT_TRUE(region.Contains(2, h - 2));                               // the status bar's left end
+    EXPECT_FALSE(region.Contains(w - 1, h - 1));                          // the grip corner
+    // The hidden page is not left out: it covers nothing.
+    EXPECT_EQ(region.holes.size(), 1u);
+    EXPECT_EQ(region.triangleHoles.size(), 1u);
+}
+
 TEST_F(LayoutDialogQt, PlacementIsSavedOnDestructionAndRestoredNextTime) {
     {
         auto dialog = ShowDialog();
