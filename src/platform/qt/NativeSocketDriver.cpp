@@ -119,8 +119,12 @@ bool NativeSocketDriver::Connect(const std::string& host, uint16_t port) {
         return Fail(kSocketHostNotFound);
     // The event loop never waits for a name: the answer comes back as a connect notification.
     m_lookupPort = port;
-    m_lookupId =
-        QHostInfo::lookupHost(HostText(host), this, [this](const QHostInfo& info) { OnLookedUp(info); });
+    // No context object: Qt 6.4 loses the callback's memory when a context goes before the answer comes.
+    QPointer<NativeSocketDriver> self(this);
+    m_lookupId = QHostInfo::lookupHost(HostText(host), [self](const QHostInfo& info) {
+        if (self)
+            self->OnLookedUp(info);
+    });
     return Fail(kSocketWouldBlock);
 }
 
@@ -256,10 +260,9 @@ int NativeSocketDriver::ReceiveFrom(void* buffer, int capacity, std::string& add
 }
 
 void NativeSocketDriver::Close() {
-    if (m_lookupId != -1) {
-        QHostInfo::abortHostLookup(m_lookupId);
-        m_lookupId = -1;
-    }
+    // A look-up under way is let run out rather than aborted (Qt then loses its callback's memory); its
+    // answer finds the id changed, or this object gone, and is dropped.
+    m_lookupId = -1;
     ReleaseNotifiers();
     if (m_fd >= 0) {
         if (m_type == SocketType::Stream && m_connected)
