@@ -305,13 +305,15 @@ TEST_F(NativeSocketTest, TheOwnerMayDeleteOrCloseItsSocketInsideANotification) {
     auto deleted = std::make_unique<SelfDeletingSocket>();
     SelfDeletingSocket closed;
     SelfDeletingSocket sentinel;
-    for (SelfDeletingSocket* socket : {deleted.get(), &closed, &sentinel}) {
-        ASSERT_TRUE(socket->Create());
-        EXPECT_FALSE(socket->Connect("127.0.0.1", listener.Port()));
-    }
-    PeerSocket deletedPeer = listener.Accept();
-    PeerSocket closedPeer = listener.Accept();
-    PeerSocket sentinelPeer = listener.Accept();
+    // One at a time, so each far end is known for sure.
+    auto connect = [&](SelfDeletingSocket& socket) {
+        EXPECT_TRUE(socket.Create());
+        EXPECT_FALSE(socket.Connect("127.0.0.1", listener.Port()));
+        return listener.Accept();
+    };
+    PeerSocket deletedPeer = connect(*deleted);
+    PeerSocket closedPeer = connect(closed);
+    PeerSocket sentinelPeer = connect(sentinel);
     int deletedReceives = 0;
     deleted->onReceive = [&](SelfDeletingSocket& self) {
         deletedReceives = self.receives;
