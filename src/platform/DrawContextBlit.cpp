@@ -100,6 +100,12 @@ void DrawContext::BitBlt(int32_t x, int32_t y, int32_t width, int32_t height, co
         }
         return;
     }
+    // Whole rows of two bitmaps of one width are one block: a single copy lets the library stream it.
+    if (op == RasterOp::Copy && count == m_bitmap->Width() && count == source.Width()) {
+        std::memcpy(m_bitmap->Row(area.top), source.Row(firstSourceY),
+                    static_cast<size_t>(count) * static_cast<size_t>(area.Height()) * sizeof(uint32_t));
+        return;
+    }
     for (int32_t row = 0; row < area.Height(); ++row) {
         CombineRow(m_bitmap->Row(area.top + row) + area.left, source.Row(firstSourceY + row) + firstSourceX,
                    count, op);

@@ -267,6 +267,17 @@ INSTANTIATE_TEST_SUITE_P(
         BlitCase{"FarAway", 32767, -32767, 2, 2, 0, 0, RasterOp::Copy, {{B, B, B}, {B, B, B}, {B, B, B}}}),
     [](const testing::TestParamInfo<BlitCase>& info) { return std::string(info.param.name); });
 
+TEST(BlitRules, WholeRowsBetweenBitmapsOfOneWidthCopyAsOneBlock) {
+    const Bitmap source = TwoByTwo();
+    Bitmap target(2, 4, kBack);
+    DrawContext dc(target);
+    dc.BitBlt(0, 1, 2, 5, source, 0, 0, RasterOp::Copy);  // runs past the bottom of both
+    EXPECT_EQ(Pixels(target), (PixelRows{{B, B}, {kP, kQ}, {kR, kS}, {B, B}}));
+    dc.SetClipRect(Rect{0, 0, 2, 1});
+    dc.BitBlt(0, -1, 2, 2, source, 0, 0, RasterOp::Copy);
+    EXPECT_EQ(Pixels(target), (PixelRows{{kR, kS}, {kP, kQ}, {kR, kS}, {B, B}}));
+}
+
 TEST(BlitRules, AndAndOrKeepTheTopByteOpaque) {
     Bitmap source(1, 1, 0x00123456u);  // a pixel some other writer left without its top byte
     Bitmap target(2, 1, kBack);
