@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ class RecordingPlatform : public fake::FakePlatform {
         std::string sent;
         bool closed = false;
         size_t sentBeforeClose = 0;
+        // Bytes the socket still takes before it refuses with would-block; -1: no limit.
+        int64_t sendBudget = -1;
     };
     std::vector<std::shared_ptr<Stream>> streams;
 
@@ -43,7 +46,15 @@ class RecordingPlatform : public fake::FakePlatform {
         bool Bind(uint16_t port, const std::string& address) override { return m_inner->Bind(port, address); }
         bool Connect(const std::string& host, uint16_t port) override { return m_inner->Connect(host, port); }
         int Send(const void* data, int count) override {
+            if (m_stream->sendBudget == 0 && count > 0) {
+                m_inner->SetLastError(platform::kSocketWouldBlock);
+                return -1;
+            }
+            if (m_stream->sendBudget > 0)
+                count = static_cast<int>(std::min<int64_t>(count, m_stream->sendBudget));
             const int sent = m_inner->Send(data, count);
+            if (sent > 0 && m_stream->sendBudget > 0)
+                m_stream->sendBudget -= sent;
             if (sent > 0)
                 m_stream->sent.append(static_cast<const char*>(data), static_cast<size_t>(sent));
             return sent;
