@@ -53,6 +53,18 @@ std::string Pattern(size_t offset, size_t count) {
 
 class NativeSocketTest : public ::testing::Test {
   protected:
+    // Names are answered by a table of our own, so no query ever leaves the machine.
+    void SetUp() override {
+        NativeSocketDriver::SetHostTable([](const std::string& host) -> std::optional<in_addr> {
+            if (host != "desk.test")
+                return std::nullopt;
+            in_addr address{};
+            address.s_addr = htonl(INADDR_LOOPBACK);
+            return address;
+        });
+    }
+    void TearDown() override { NativeSocketDriver::SetHostTable({}); }
+
     // Opens a stream and connects it to `listener`, returning the accepted far end.
     PeerSocket ConnectStream(NativeSocketDriver& driver, RecordedEvents& events,
                              const LoopbackListener& listener) {
@@ -211,7 +223,7 @@ TEST_F(NativeSocketTest, HostNamesAreLookedUpWithoutWaiting) {
     RecordedEvents events;
     NativeSocketDriver driver(events);
     ASSERT_TRUE(driver.Open(SocketType::Stream));
-    EXPECT_FALSE(driver.Connect("localhost", listener.Port()));
+    EXPECT_FALSE(driver.Connect("desk.test", listener.Port()));
     EXPECT_EQ(driver.LastError(), platform::kSocketWouldBlock);
     EXPECT_TRUE(events.log.empty());
     PeerSocket peer = listener.Accept();

@@ -8,6 +8,7 @@
 #include <QHostInfo>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cerrno>
 
 #include "platform/CodePage1252.h"
@@ -36,7 +37,16 @@ QString HostText(const std::string& host) {
     return text;
 }
 
+NativeSocketDriver::HostTable& HostTableOverride() {
+    static NativeSocketDriver::HostTable table;
+    return table;
+}
+
 }  // namespace
+
+void NativeSocketDriver::SetHostTable(HostTable table) {
+    HostTableOverride() = std::move(table);
+}
 
 NativeSocketDriver::NativeSocketDriver(SocketEvents& events) : m_events(events) {}
 
@@ -121,6 +131,21 @@ bool NativeSocketDriver::Connect(const std::string& host, uint16_t port) {
     m_lookupPort = port;
     // No context object: Qt 6.4 loses the callback's memory when a context goes before the answer comes.
     QPointer<NativeSocketDriver> self(this);
+    if (const HostTable& table = HostTableOverride()) {
+        static int nextTableLookupId = 1 << 30;
+        m_lookupId = nextTableLookupId++;
+        QHostInfo info(m_lookupId);
+        if (const std::optional<in_addr> found = table(host)) {
+            info.setAddresses({QHostAddress(ntohl(found->s_addr))});
+        } else {
+            info.setError(QHostInfo::HostNotFound);
+        }
+        QTimer::singleShot(0, [self, info] {
+            if (self)
+                self->OnLookedUp(info);
+        });
+        return Fail(kSocketWouldBlock);
+    }
     m_lookupId = QHostInfo::lookupHost(HostText(host), [self](const QHostInfo& info) {
         if (self)
             self->OnLookedUp(info);

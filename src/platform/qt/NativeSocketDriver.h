@@ -2,7 +2,9 @@
 #include <netinet/in.h>
 
 #include <QObject>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/AsyncSocket.h"
 
@@ -22,6 +24,12 @@ namespace platform {
 // more, whatever the loop still had queued for it.
 class NativeSocketDriver final : public QObject, public SocketDriver {
   public:
+    // Answers host-name look-ups in place of the system's resolver: the IPv4 address of a name, or none
+    // when it is unknown. The answer still arrives later, from the event loop, as a real one would. Tests
+    // use it so that no name query leaves the machine; an empty function restores the resolver.
+    using HostTable = std::function<std::optional<in_addr>(const std::string& host)>;
+    static void SetHostTable(HostTable table);
+
     explicit NativeSocketDriver(SocketEvents& events);
     ~NativeSocketDriver() override;
     NativeSocketDriver(const NativeSocketDriver&) = delete;
