@@ -144,6 +144,10 @@ void CMainPageSelectDesk::AddDeskRow(CRemoteListenerDesk* desk) {
 void CMainPageSelectDesk::FillDeskList() {
     m_list->clear();
     m_list->setColumnCount(3);
+    // A report view: columns keep their widths, and the headers do not sort.
+    m_list->header()->setStretchLastSection(false);
+    m_list->header()->setSectionsClickable(false);
+    m_list->setSortingEnabled(false);
     m_list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("Password")});
     m_list->setColumnWidth(0, LIST_COLUMN_NAME_WIDTH);
     m_list->setColumnWidth(1, LIST_COLUMN_ADDRESS_WIDTH);
