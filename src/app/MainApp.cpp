@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <cstdio>
 
 #include "app/MainDlg.h"
+#include "app/MonitorCommandLine.h"
 #include "app/ProcessAffinity.h"
 #include "platform/Profile.h"
 #include "platform/qt/QtEventBackend.h"
@@ -14,6 +16,18 @@ int CMainApp::InitInstance(int argc, char** argv) {
         app::PinToFirstProcessor();
 
     QApplication application(argc, argv);
+    // Arguments are extras for demos and tests; without them the program starts as it always does.
+    const app::MonitorCommandLine commandLine =
+        app::ParseMonitorCommandLine(QCoreApplication::arguments().mid(1));
+    if (!commandLine.error.empty()) {
+        std::fprintf(stderr, "orvan-remote-monitor: %s\nTry 'orvan-remote-monitor --help'.\n",
+                     commandLine.error.c_str());
+        return 1;
+    }
+    if (commandLine.help) {
+        std::fputs(app::MonitorHelpText().c_str(), stdout);
+        return 0;
+    }
     platform::QtEventBackend backend;
     // The profile is named after the executable, as the program's first platform named it.
     const QString baseName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
@@ -21,6 +35,8 @@ int CMainApp::InitInstance(int argc, char** argv) {
 
     CMainDlg dialog(profile);
     dialog.show();
+    if (commandLine.connect)
+        app::ConnectFromCommandLine(dialog, *commandLine.connect);
     application.exec();
     return 0;
 }

@@ -1,0 +1,146 @@
+#include "app/MainPageConnected.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/AppResources.h"
+#include "app/MainDlg.h"
+#include "discovery/RemoteListenerDesk.h"
+#include "layout/XLMFactories.h"
+#include "platform/qt/QtWindowHost.h"
+#include "resources/DialogTemplate.h"
+
+// The lamp pictures are compiled into whichever program links this page.
+static void InitStatusLampResources() {
+    Q_INIT_RESOURCE(statuslamps);
+}
+
+CMainPageConnected::CMainPageConnected(QWidget* parent) : CMainPageItem(resources::kDialogConnected, parent) {
+    InitStatusLampResources();
+    m_display.m_pPage = this;
+    SetControlFactory([this](const resources::ControlTemplate& control, QWidget* host) {
+        return MakeControl(control.id, host);
+    });
+}
+
+CMainPageConnected::~CMainPageConnected() {
+    // The host widget talks to the display window as it goes, and the display is a member that goes
+    // before the page's children would.
+    delete m_pDisplayHost.data();
+    m_display.m_pPage = nullptr;
+}
+
+QWidget* CMainPageConnected::MakeControl(uint32_t id, QWidget* parent) {
+    if (id != IDC_DISPLAY)
+        return nullptr;
+    m_pDisplayHost = new platform::QtWindowHost(m_display, parent);
+    m_pDisplayHost->setAccessibleName(QStringLiteral("Remote display"));
+    return m_pDisplayHost;
+}
+
+bool CMainPageConnected::BuildLayout() {
+    m_staticStatus = qobject_cast<QLabel*>(GetDlgItem(IDC_STATUS));
+    m_btnDisconnect = qobject_cast<QPushButton*>(GetDlgItem(IDC_DISCONNECT));
+    m_btnRunSpecial = qobject_cast<QPushButton*>(GetDlgItem(IDC_RUN_SPECIAL));
+    m_btnSendEvent = qobject_cast<QPushButton*>(GetDlgItem(IDC_SEND_EVENT));
+    if (m_btnDisconnect != nullptr)
+        connect(m_btnDisconnect, &QPushButton::clicked, this, &CMainPageConnected::OnDisconnect);
+    if (auto* info = qobject_cast<QPushButton*>(GetDlgItem(IDC_INFO)))
+        connect(info, &QPushButton::clicked, this, &CMainPageConnected::OnInfo);
+    // Run Special, Send Event and Show Panel stay hidden and do nothing.
+    ShowStatusIcon(IDI_STATUS_GREEN);
+
+    m_pShowPanelLeaf = NewControl(XLM_FIXED_SIZE, IDC_SHOW_PANEL);
+    m_pSendEventLeaf = NewControl(XLM_FIXED_SIZE, IDC_SEND_EVENT);
+    m_pRunSpecialLeaf = NewControl(XLM_FIXED_SIZE, IDC_RUN_SPECIAL);
+    m_pDisplayLeaf = NewControl(0, IDC_DISPLAY);
+
+    CXLMLayoutGroup* buttonRow =
+        NewGroup(XLM_ROW, NewControl(XLM_FIXED_SIZE, IDC_DISCONNECT), NewControl(XLM_FIXED_SIZE, IDC_INFO),
+                 m_pRunSpecialLeaf, m_pSendEventLeaf, m_pShowPanelLeaf,
+                 NewControl(XLM_FIXED_SIZE, IDC_STATUS), NewSpacer(0), XLM_END);
+    const bool installed = SetLayout(NewGroup(XLM_COLUMN, m_pDisplayLeaf, buttonRow, XLM_END));
+    if (!installed) {
+        // The tree went with the failed install.
+        m_pDisplayLeaf = m_pRunSpecialLeaf = m_pSendEventLeaf = m_pShowPanelLeaf = nullptr;
+        return false;
+    }
+    m_pRunSpecialLeaf->Show(false);
+    m_pSendEventLeaf->Show(false);
+    m_pShowPanelLeaf->Show(false);
+    return true;
+}
+
+void CMainPageConnected::Connect(CRemoteListenerDesk* desk, int32_t mode, const std::string& password) {
+    if (m_pMainDlg != nullptr)
+        m_display.SetLog(&m_pMainDlg->GetLog());
+    m_nMode = mode;
+    if (mode == MODE_MONITOR) {
+        if (m_pDisplayLeaf != nullptr)
+            m_pDisplayLeaf->SetSize(MONITOR_WIDTH, MONITOR_HEIGHT);
+        m_display.SetRemoteSize(MONITOR_WIDTH, MONITOR_HEIGHT, false);
+    } else if (mode == MODE_VOVUVOZ_UZEZIR) {
+        if (m_pDisplayLeaf != nullptr)
+            m_pDisplayLeaf->SetSize(VOVUVOZ_UZEZIR_WIDTH, VOVUVOZ_UZEZIR_HEIGHT);
+        m_display.SetRemoteSize(VOVUVOZ_UZEZIR_WIDTH, VOVUVOZ_UZEZIR_HEIGHT, false);
+    }
+    RunLayoutPass();
+    if (desk != nullptr)
+        m_display.Connect(desk->m_strAddress, desk->m_nPort, password, mode == MODE_VOVUVOZ_UZEZIR);
+}
+
+void CMainPageConnected::ApplyResizableDisplay() {
+    if (m_nMode == MODE_MONITOR) {
+        if (m_pDisplayLeaf != nullptr)
+            m_pDisplayLeaf->SetAutoSize(MONITOR_WIDTH, MONITOR_RESIZABLE_HEIGHT);
+        m_display.SetRemoteSize(MONITOR_WIDTH, MONITOR_RESIZABLE_HEIGHT, true);
+    } else if (m_nMode == MODE_VOVUVOZ_UZEZIR) {
+        if (m_pDisplayLeaf != nullptr)
+            m_pDisplayLeaf->SetAutoSize(VOVUVOZ_UZEZIR_WIDTH, VOVUVOZ_UZEZIR_HEIGHT);
+        m_display.SetRemoteSize(VOVUVOZ_UZEZIR_WIDTH, VOVUVOZ_UZEZIR_HEIGHT, true);
+    }
+    RunLayoutPass();
+}
+
+void CMainPageConnected::SetStatusIcon(int32_t status) {
+    switch (status) {
+        case CRemoteDisplay::CONNECTION_STATUS_GREEN:
+            ShowStatusIcon(IDI_STATUS_GREEN);
+            break;
+        case CRemoteDisplay::CONNECTION_STATUS_YELLOW:
+            ShowStatusIcon(IDI_STATUS_YELLOW);
+            break;
+        case CRemoteDisplay::CONNECTION_STATUS_RED:
+            ShowStatusIcon(IDI_STATUS_RED);
+            break;
+        default:
+            break;
+    }
+}
+
+void CMainPageConnected::ShowStatusIcon(int32_t iconId) {
+    m_nStatusIconId = iconId;
+    if (m_staticStatus == nullptr)
+        return;
+    const QIcon icon = app::LoadIconResource(iconId);
+    m_staticStatus->setPixmap(icon.pixmap(resources::kIconSize, resources::kIconSize));
+    static const char* const kNames[] = {"Connection lamp: red", "Connection lamp: green",
+                                         "Connection lamp: yellow"};
+    m_staticStatus->setAccessibleName(QString::fromLatin1(kNames[iconId - IDI_STATUS_RED]));
+}
+
+void CMainPageConnected::OnDisconnect() {
+    m_display.Disconnect(false, "User Disconnected");
+    if (m_pMainDlg != nullptr)
+        m_pMainDlg->ShowPage(PAGE_SELECT_DESK, false);
+}
+
+void CMainPageConnected::OnInfo() {
+    if (m_pMainDlg != nullptr)
+        m_pMainDlg->ShowPage(PAGE_LOG, false);
+}
+
+void CMainPageConnected::RunLayoutPass() {
+    if (m_pMainDlg != nullptr)
+        m_pMainDlg->UpdateLayout();
+}

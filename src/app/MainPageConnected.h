@@ -1,0 +1,81 @@
+#pragma once
+#include <QPointer>
+#include <cstdint>
+#include <string>
+
+#include "app/MainPageItem.h"
+#include "connection/DisplayWnd.h"
+#include "platform/qt/QtWindowHost.h"
+
+class CRemoteListenerDesk;
+class CXLMLayoutControl;
+class QLabel;
+class QPushButton;
+
+// The page that shows the desk the user connected to: the display window, sized for the connection's
+// mode, over a row of Disconnect, Info and the connection lamp.
+class CMainPageConnected : public CMainPageItem, public CDisplayWndPage {
+    Q_OBJECT
+  public:
+    enum : uint32_t {
+        IDC_DISCONNECT = 1006,
+        IDC_DISPLAY = 1009,
+        IDC_STATUS = 1011,
+        IDC_INFO = 1014,
+        IDC_RUN_SPECIAL = 1019,
+        IDC_SEND_EVENT = 1020,
+        IDC_SHOW_PANEL = 1026,
+    };
+    // The lamp's icons by connection status: 1 green, 2 yellow, 3 red.
+    enum : int32_t { IDI_STATUS_RED = 135, IDI_STATUS_GREEN = 136, IDI_STATUS_YELLOW = 137 };
+
+    // The remote screen's size by mode, at connect and once the desk said it can follow the window.
+    static constexpr int32_t MONITOR_WIDTH = 1024;
+    static constexpr int32_t MONITOR_HEIGHT = 768;
+    static constexpr int32_t MONITOR_RESIZABLE_HEIGHT = 700;
+    static constexpr int32_t VOVUVOZ_UZEZIR_WIDTH = 480;
+    static constexpr int32_t VOVUVOZ_UZEZIR_HEIGHT = 320;
+
+    explicit CMainPageConnected(QWidget* parent = nullptr);
+    ~CMainPageConnected() override;
+
+    bool BuildLayout() override;
+
+    // Sizes the display for the mode, grows the window to fit it, and connects the display to the desk.
+    // The desk's record is read here only: the listener may delete it at any time afterwards.
+    void Connect(CRemoteListenerDesk* desk, int32_t mode, const std::string& password);
+    void OnDisconnect();
+    void OnInfo();
+
+    // CDisplayWndPage
+    void SetStatusIcon(int32_t status) override;
+    void ApplyResizableDisplay() override;
+
+    CDisplayWnd& GetDisplay() { return m_display; }
+    platform::QtWindowHost* GetDisplayHost() const { return m_pDisplayHost; }
+    // The icon the lamp shows now.
+    int32_t GetStatusIconId() const { return m_nStatusIconId; }
+    CXLMLayoutControl* GetDisplayLeaf() const { return m_pDisplayLeaf; }
+
+    int32_t m_nMode = MODE_MONITOR;
+
+  private:
+    QWidget* MakeControl(uint32_t id, QWidget* parent);
+    void ShowStatusIcon(int32_t iconId);
+    void RunLayoutPass();
+
+    // Destroyed after the page's child widgets: the display host is deleted first, by hand.
+    CDisplayWnd m_display;
+    QPointer<platform::QtWindowHost> m_pDisplayHost;
+    QLabel* m_staticStatus = nullptr;
+    QPushButton* m_btnDisconnect = nullptr;
+    QPushButton* m_btnRunSpecial = nullptr;
+    QPushButton* m_btnSendEvent = nullptr;
+    int32_t m_nStatusIconId = IDI_STATUS_GREEN;
+
+    // Owned by the page's layout tree.
+    CXLMLayoutControl* m_pDisplayLeaf = nullptr;
+    CXLMLayoutControl* m_pRunSpecialLeaf = nullptr;
+    CXLMLayoutControl* m_pSendEventLeaf = nullptr;
+    CXLMLayoutControl* m_pShowPanelLeaf = nullptr;
+};

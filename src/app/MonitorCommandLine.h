@@ -1,0 +1,35 @@
+#pragma once
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class CMainDlg;
+
+namespace app {
+
+// A desk to connect to at start, named on the command line.
+struct ConnectRequest {
+    std::string host;
+    uint16_t port = 0;
+    int32_t mode = 0;
+    std::string password;
+};
+
+// What the command line asks for. Without arguments: nothing, and the program starts as usual.
+struct MonitorCommandLine {
+    std::optional<ConnectRequest> connect;
+    bool help = false;
+    // Empty when the arguments were good.
+    std::string error;
+};
+
+// The arguments after the program name: --connect HOST[:PORT] [--mode monitor|vovuvoz-uzezir]
+// [--password TEXT], each also as --option=value, and --help.
+MonitorCommandLine ParseMonitorCommandLine(const QStringList& arguments);
+std::string MonitorHelpText();
+
+// Connects as if the user had picked that desk: a record like a hand-entered desk's that is not stored.
+void ConnectFromCommandLine(CMainDlg& dialog, const ConnectRequest& request);
+
+}  // namespace app

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "app/MainPageIndex.h"
+#include "app/MonitorCommandLine.h"
+
+namespace {
+
+QStringList Args(std::initializer_list<const char*> args) {
+    QStringList list;
+    for (const char* a : args)
+        list << QString::fromUtf8(a);
+    return list;
+}
+
+TEST(MonitorCommandLine, NoArgumentsAskForNothing) {
+    const app::MonitorCommandLine parsed = app::ParseMonitorCommandLine({});
+    EXPECT_TRUE(parsed.error.empty());
+    EXPECT_FALSE(parsed.connect.has_value());
+    EXPECT_FALSE(parsed.help);
+}
+
+TEST(MonitorCommandLine, ReadsTheDeskToConnectTo) {
+    struct Case {
+        QStringList args;
+        std::string host;
+        uint16_t port;
+        int32_t mode;
+        std::string password;
+    };
+    const Case cases[] = {
+        {Args({"--connect", "127.0.0.1"}), "127.0.0.1", 8811, MODE_MONITOR, ""},
+        {Args({"--connect", "127.0.0.1:9000"}), "127.0.0.1", 9000, MODE_MONITOR, ""},
+        {Args({"--connect=desk.local:1", "--mode=vovuvoz-uzezir"}), "desk.local", 1, MODE_VOVUVOZ_UZEZIR, ""},
+        {Args({"--mode", "monitor", "--password", "s3cret word", "--connect", "10.0.0.2:65535"}), "10.0.0.2",
+         65535, MODE_MONITOR, "s3cret word"},
+        // A password in the desk's code page.
+        {Args({"--connect", "127.0.0.1", "--password", "caf\xC3\xA9"}), "127.0.0.1", 8811, MODE_MONITOR,
+         "caf\xE9"},
+    };
+    for (const Case& c : cases) {
+        const app::MonitorCommandLine parsed = app::ParseMonitorCommandLine(c.args);
+        ASSERT_TRUE(parsed.error.empty()) << c.args.join(' ').toStdString() << ": " << parsed.error;
+        ASSERT_TRUE(parsed.connect.has_value());
+        EXPECT_EQ(parsed.connect->host, c.host);
+        EXPECT_EQ(parsed.connect->port, c.port);
+        EXPECT_EQ(parsed.connect->mode, c.mode);
+        EXPECT_EQ(parsed.connect->password, c.password);
+    }
+}
+
+TEST(MonitorCommandLine, RefusesWhatItCannotUse) {
+    const QStringList cases[] = {
+        Args({"--connect"}),
+        Args({"--connect", ""}),
+        Args({"--connect", "127.0.0.1:0"}),
+        Args({"--connect", "127.0.0.1:65536"}),
+        Args({"--connect", "127.0.0.1:port"}),
+        Args({"--connect", ":8811"}),
+        Args({"--connect", "127.0.0.1", "--mode", "wide"}),
+        Args({"--connect", "127.0.0.1", "--mode"}),
+        Args({"--connect", "127.0.0.1", "--password"}),
+        Args({"--mode", "monitor"}),
+        Args({"--password", "x"}),
+        Args({"--verbose"}),
+        Args({"127.0.0.1"}),
+    };
+    for (const QStringList& args : cases) {
+        const app::MonitorCommandLine parsed = app::ParseMonitorCommandLine(args);
+        EXPECT_FALSE(parsed.error.empty()) << args.join(' ').toStdString();
+        EXPECT_FALSE(parsed.connect.has_value()) << args.join(' ').toStdString();
+    }
+}
+
+TEST(MonitorCommandLine, HelpIsAskedFor) {
+    EXPECT_TRUE(app::ParseMonitorCommandLine(Args({"--help"})).help);
+    EXPECT_NE(app::MonitorHelpText().find("--connect HOST[:PORT]"), std::string::npos);
+}
+
+}  // namespace
