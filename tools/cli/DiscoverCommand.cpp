@@ -93,6 +93,11 @@ class PrintingListener : public CRemoteListener {
 }  // namespace
 
 int RunDiscover(const std::vector<std::string>& arguments) {
+    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+        std::fputs("usage: orvan-remote discover [--seconds N] [--json] [--watch] [--port P]\n\n", stdout);
+        std::fputs(kDiscoverUsage, stdout);
+        return 0;
+    }
     DiscoverOptions options;
     if (!ParseOptions(arguments, options)) {
         std::fputs("usage: orvan-remote discover [--seconds N] [--json] [--watch] [--port P]\n\n", stderr);

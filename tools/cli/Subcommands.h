@@ -13,3 +13,6 @@ struct Subcommand {
 
 int RunDiscover(const std::vector<std::string>& arguments);
 extern const char* const kDiscoverUsage;
+
+int RunSnapshot(const std::vector<std::string>& arguments);
+extern const char* const kSnapshotUsage;

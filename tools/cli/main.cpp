@@ -11,12 +11,18 @@ namespace {
 
 const Subcommand kSubcommands[] = {
     {"discover", kDiscoverUsage, RunDiscover},
+    {"snapshot", kSnapshotUsage, RunSnapshot},
 };
 
-int Usage() {
-    std::fputs("usage: orvan-remote <command> [options]\n\ncommands:\n", stderr);
+void PrintUsage(std::FILE* to) {
+    std::fputs("usage: orvan-remote <command> [options]\n\ncommands:\n", to);
     for (const Subcommand& command : kSubcommands)
-        std::fputs(command.usage, stderr);
+        std::fputs(command.usage, to);
+    std::fputs("\n'orvan-remote <command> --help' tells more of one command.\n", to);
+}
+
+int Usage() {
+    PrintUsage(stderr);
     return 1;
 }
 
@@ -29,6 +35,10 @@ int main(int argc, char** argv) {
     if (argc < 2)
         return Usage();
     const std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        PrintUsage(stdout);
+        return 0;
+    }
     const std::vector<std::string> arguments(argv + 2, argv + argc);
     int result = -1;
     for (const Subcommand& command : kSubcommands)
