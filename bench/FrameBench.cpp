@@ -1,0 +1,159 @@
+// The graphics interpreter on a standard console frame at 1024 × 768 (BenchInputs.h says what it draws).
+// The report divides its time by bench_drawing's Memcpy, one copy of the whole surface.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "BenchInputs.h"
+#include "FakePlatform.h"
+#include "connection/RemoteDisplay.h"
+#include "platform/DrawContext.h"
+#include "platform/Window.h"
+#include "render/OffscreenMemDC.h"
+#include "render/RemoteImageManager.h"
+
+namespace {
+
+using bench::StandardFrameParts;
+
+class BenchDisplay : public CRemoteDisplay {
+  public:
+    using CRemoteDisplay::m_pImageManager;
+    using CRemoteDisplay::m_SystemFonts;
+};
+
+// A display window with its surface made, the built-in fonts made as on a display connection, and the
+// icons, pictures and font of the standard frame in its store.
+class FrameSetup {
+  public:
+    FrameSetup() {
+        display.SetRemoteSize(bench::kScreenWidth, bench::kScreenHeight, false);
+        host = std::make_unique<platform::HeadlessWindowHost>(display, bench::kScreenWidth,
+                                                              bench::kScreenHeight);
+        display.CreateSystemFonts();
+        platform::DrawContext dc(display.GetDC());
+        CRemoteImageManager& store = *display.m_pImageManager;
+        const std::vector<uint8_t> icon =
+            bench::RgbaPicture(StandardFrameParts::kTileSide, StandardFrameParts::kTileSide, 11);
+        for (uint32_t id : StandardFrameParts::kTileImageIds)
+            store.UploadImage(dc, id, icon.data(), icon.size(), StandardFrameParts::kTileSide,
+                              StandardFrameParts::kTileSide, CRemoteImageManager::UPLOAD_FLAG_ALPHA);
+        const std::vector<uint8_t> picture =
+            bench::RgbaPicture(StandardFrameParts::kStretchWidth, StandardFrameParts::kStretchHeight, 13);
+        for (uint32_t id : StandardFrameParts::kStretchImageIds)
+            store.UploadImage(dc, id, picture.data(), picture.size(), StandardFrameParts::kStretchWidth,
+                              StandardFrameParts::kStretchHeight, CRemoteImageManager::UPLOAD_FLAG_ALPHA);
+        const std::vector<uint8_t> font = bench::FontBlock(StandardFrameParts::kFontHeight);
+        store.UploadFont(StandardFrameParts::kFontId, font.data(), font.size());
+        const std::vector<uint8_t> palette = bench::PaletteFrame();
+        display.ProcessGfxCommands(static_cast<uint32_t>(palette.size()), palette.data());
+    }
+
+    // Why the frame would measure less than it claims, or nothing when it is all there.
+    const char* Missing() const {
+        if (!display.GetSurface())
+            return "no surface";
+        for (int slot : {0, 1, 2, 6, 7})
+            if (!display.m_SystemFonts[static_cast<size_t>(slot)])
+                return "no built-in font (is fonts-ipafont-gothic installed?)";
+        for (uint32_t id : StandardFrameParts::kTileImageIds)
+            if (!display.m_pImageManager->FindImage(id))
+                return "tile image refused";
+        for (uint32_t id : StandardFrameParts::kStretchImageIds)
+            if (!display.m_pImageManager->FindImage(id))
+                return "stretched image refused";
+        if (!display.m_pImageManager->FindFont(StandardFrameParts::kFontId))
+            return "font refused";
+        return nullptr;
+    }
+
+    fake::FakePlatform platform;
+    BenchDisplay display;
+    std::unique_ptr<platform::HeadlessWindowHost> host;
+};
+
+void BM_StandardFrame(benchmark::State& state) {
+    FrameSetup setup;
+    if (const char* missing = setup.Missing()) {
+        state.SkipWithError(missing);
+        return;
+    }
+    const std::vector<uint8_t> frame = bench::StandardFrame();
+    const uint64_t shownBefore = setup.display.GetFramesShown();
+    for (auto _ : state) {
+        setup.display.ProcessGfxCommands(static_cast<uint32_t>(frame.size()), frame.data());
+        benchmark::ClobberMemory();
+    }
+    if (setup.display.GetFramesShown() - shownBefore != static_cast<uint64_t>(state.iterations()))
+        state.SkipWithError("a frame was not shown");
+    state.counters["frame_bytes"] = static_cast<double>(frame.size());
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_StandardFrame)->Unit(benchmark::kMicrosecond);
+
+// The parts of the frame on their own, each as one batch, to show where the frame's time goes.
+enum class Part { Fills, Lines, SystemTexts, FontTexts, Tiles, Stretches };
+
+std::vector<uint8_t> PartOfFrame(Part part) {
+    // Cut the standard frame's commands by code, keeping the frame's own geometry.
+    const std::vector<uint8_t> frame = bench::StandardFrame();
+    std::vector<uint8_t> out = {2, 0};
+    for (size_t at = 0; at + 1 < frame.size() && frame[at] != 255;) {
+        const uint8_t code = frame[at];
+        const size_t size = size_t{frame[at + 1]} + 2;
+        bool keep = false;
+        switch (part) {
+            case Part::Fills:
+                keep = code == 18 || code == 23;
+                break;
+            case Part::Lines:
+                keep = code == 17;
+                break;
+            case Part::SystemTexts:
+                keep = code == 19;
+                break;
+            case Part::FontTexts:
+                keep = code == 24;
+                break;
+            case Part::Tiles:
+                keep = code == 22;
+                break;
+            case Part::Stretches:
+                keep = code == 25;
+                break;
+        }
+        if (keep)
+            out.insert(out.end(), frame.begin() + static_cast<std::ptrdiff_t>(at),
+                       frame.begin() + static_cast<std::ptrdiff_t>(at + size));
+        at += size;
+    }
+    out.insert(out.end(), {3, 0, 255, 0});
+    return out;
+}
+
+void BM_FramePart(benchmark::State& state) {
+    FrameSetup setup;
+    if (const char* missing = setup.Missing()) {
+        state.SkipWithError(missing);
+        return;
+    }
+    const std::vector<uint8_t> batch = PartOfFrame(static_cast<Part>(state.range(0)));
+    for (auto _ : state) {
+        setup.display.ProcessGfxCommands(static_cast<uint32_t>(batch.size()), batch.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FramePart)
+    ->ArgName("part")
+    ->Arg(static_cast<int>(Part::Fills))
+    ->Arg(static_cast<int>(Part::Lines))
+    ->Arg(static_cast<int>(Part::SystemTexts))
+    ->Arg(static_cast<int>(Part::FontTexts))
+    ->Arg(static_cast<int>(Part::Tiles))
+    ->Arg(static_cast<int>(Part::Stretches))
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
