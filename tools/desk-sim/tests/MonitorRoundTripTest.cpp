@@ -55,6 +55,12 @@ class SimulatedDeskAndMonitor : public ::testing::Test, public ConversationOutpu
     // Carries bytes both ways, one write at a time, while the virtual clock runs on.
     void Pump(uint64_t ms = 300) {
         for (uint64_t elapsed = 0; elapsed < ms; elapsed += 10) {
+            // The monitor deletes its socket when the connection ends.
+            socket = platform.LastSocket();
+            if (!socket) {
+                platform.Advance(10);
+                continue;
+            }
             const std::string sent = socket->TakeSent();
             if (!sent.empty()) {
                 conversation->OnBytes({reinterpret_cast<const uint8_t*>(sent.data()), sent.size()},
