@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The real window under Xvfb with a simulated desk in its list; keeps the screenshot in ARTIFACTS.
+# Arguments: the monitor program, the simulator program, the artifacts folder.
+set -euo pipefail
+monitor=$1 simulator=$2 artifacts=$3
+mkdir -p "$artifacts"
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+xvfb=
+cleanup() {
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The server picks a free display itself and names it once it is ready, so parallel runs never race
+# for one display number.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# The session bus inside the X server: AT-SPI's input would otherwise do nothing.
+dbus-run-session -- /usr/bin/python3 "$here/select_desk_screenshot.py" \
+    "$monitor" "$simulator" "$artifacts/select-desk.png"
