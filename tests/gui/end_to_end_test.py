@@ -92,6 +92,15 @@ def screenshot(path):
     return path
 
 
+def settled(folder, rect):
+    """True when two pictures of the rectangle a moment apart differ in no more than a blinking cursor."""
+    first = screen_pixels(screenshot(os.path.join(folder, "settle-a.png")), rect)
+    time.sleep(0.3)
+    second = screen_pixels(screenshot(os.path.join(folder, "settle-b.png")), rect)
+    different = sum(1 for i in range(0, len(first), 3) if first[i:i + 3] != second[i:i + 3])
+    return different < 1000
+
+
 def main():
     monitor, simulator, probe, artifacts = sys.argv[1:5]
     os.makedirs(artifacts, exist_ok=True)
@@ -117,12 +126,16 @@ def main():
         program = subprocess.Popen([monitor, "--connect", "127.0.0.1:" + first[3]], env=env)
         try:
             wait_for("the first frame", lambda: any(m["type"] == "DGCp" for m in recorded(record)))
+            # Two pings later the window has its size and the desk's uploads are done.
+            wait_for("two pings", lambda: sum(m["type"] == "DPng" for m in recorded(record)) >= 2)
             application = wait_for("the monitor in the accessibility tree", lambda: monitor_application(program.pid))
             display = wait_for("the display window", lambda: find(application, lambda n: n.name == DISPLAY_NAME))
             x, y, width, height = display.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             # The remote screen is shown unscaled, centred in the display window.
             origin_x = x + (width - REMOTE_WIDTH) // 2
             origin_y = y + (height - REMOTE_HEIGHT) // 2
+            remote = (origin_x, origin_y, origin_x + REMOTE_WIDTH, origin_y + REMOTE_HEIGHT)
+            wait_for("the desk's screen to hold still", lambda: settled(folder, remote))
             left, top, right, bottom = layout["buttons"][button]
             on_screen = (origin_x + left, origin_y + top, origin_x + right, origin_y + bottom)
 
