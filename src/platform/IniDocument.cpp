@@ -1,5 +1,7 @@
 #include "platform/IniDocument.h"
 
+#include <utility>
+
 #include <algorithm>
 
 namespace platform {
@@ -105,7 +107,9 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
     if (header == m_lines.size()) {
         if (!m_lines.empty() && !TrimBlanks(m_lines.back()).empty())
             m_lines.emplace_back();
-        m_lines.push_back("[" + std::string(TrimBlanks(section)) + "]");
+        std::string headerLine = "[";
+        headerLine.append(TrimBlanks(section)).append("]");
+        m_lines.push_back(std::move(headerLine));
         m_lines.push_back(std::string(wantedKey) + "=" + std::string(value));
         return;
     }
