@@ -15,6 +15,11 @@ int CMainApp::InitInstance(int argc, char** argv) {
     if (app::ShouldPinProcessor())
         app::PinToFirstProcessor();
 
+    // Help needs no display, so it is answered before the toolkit starts.
+    if (app::AsksForHelp(argc, argv)) {
+        std::fputs(app::MonitorHelpText().c_str(), stdout);
+        return 0;
+    }
     QApplication application(argc, argv);
     // Arguments are extras for demos and tests; without them the program starts as it always does.
     const app::MonitorCommandLine commandLine =
@@ -23,10 +28,6 @@ int CMainApp::InitInstance(int argc, char** argv) {
         std::fprintf(stderr, "orvan-remote-monitor: %s\nTry 'orvan-remote-monitor --help'.\n",
                      commandLine.error.c_str());
         return 1;
-    }
-    if (commandLine.help) {
-        std::fputs(app::MonitorHelpText().c_str(), stdout);
-        return 0;
     }
     platform::QtEventBackend backend;
     // The profile is named after the executable, as the program's first platform named it.

@@ -114,6 +114,15 @@ std::string MonitorHelpText() {
            "  --help                  show this text\n";
 }
 
+bool AsksForHelp(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h")
+            return true;
+    }
+    return false;
+}
+
 void ConnectFromCommandLine(CMainDlg& dialog, const ConnectRequest& request) {
     // The connection keeps the address and port it was given, so the record may go when this returns.
     CRemoteListenerDesk desk;

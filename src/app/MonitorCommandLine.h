@@ -28,6 +28,8 @@ struct MonitorCommandLine {
 // [--password TEXT], each also as --option=value, and --help.
 MonitorCommandLine ParseMonitorCommandLine(const QStringList& arguments);
 std::string MonitorHelpText();
+// Whether the raw arguments ask for the help text (--help or -h among them).
+bool AsksForHelp(int argc, char** argv);
 
 // Connects as if the user had picked that desk: a record like a hand-entered desk's that is not stored.
 void ConnectFromCommandLine(CMainDlg& dialog, const ConnectRequest& request);

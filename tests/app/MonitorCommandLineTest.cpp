@@ -73,6 +73,11 @@ TEST(MonitorCommandLine, RefusesWhatItCannotUse) {
 
 TEST(MonitorCommandLine, HelpIsAskedFor) {
     EXPECT_TRUE(app::ParseMonitorCommandLine(Args({"--help"})).help);
+    char program[] = "orvan-remote-monitor", connect[] = "--connect", host[] = "127.0.0.1", help[] = "-h";
+    char* withHelp[] = {program, connect, host, help};
+    char* withoutHelp[] = {program, connect, host};
+    EXPECT_TRUE(app::AsksForHelp(4, withHelp));
+    EXPECT_FALSE(app::AsksForHelp(3, withoutHelp));
     EXPECT_NE(app::MonitorHelpText().find("--connect HOST[:PORT]"), std::string::npos);
 }
 
