@@ -289,7 +289,7 @@ void SnapshotSession::FinishLeaving() {
     m_drain.stop();
     if (m_display.HasDesk()) {
         if (m_display.UnsentBytes() > 0)
-            Say("orvan-remote: the desk stopped taking data; disconnecting without waiting for it");
+            Say("orvan-remote: the connection did not take the last messages; closing it anyway");
         // The desk was told already: the socket closes after the kernel has taken everything sent.
         m_display.Disconnect(true, "User Disconnected");
     }
