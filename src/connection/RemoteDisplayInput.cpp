@@ -1,7 +1,6 @@
 #include "connection/DisplayMessageTypes.h"
 #include "connection/RemoteDisplay.h"
 #include "connection/RemoteKeyNumbers.h"
-#include "platform/CodePage1252.h"
 #include "platform/Keyboard.h"
 
 // The left button and the keyboard act on the desk's screen as a touch screen with a keyboard.
@@ -78,9 +77,9 @@ bool CRemoteDisplay::PreTranslateKey(const platform::KeyMessage& message) {
             return bConsumed;
         }
         case KeyMessageKind::Char:
-            // The desk reads characters in its code page; what it cannot hold arrives as '?'.
+            // The host gives the character in the desk's code page already ('?' where it has none).
             if (m_nState == STATE_CONNECTED)
-                SendKey(KEY_CHARACTER, platform::Cp1252OrQuestionMark(static_cast<char32_t>(message.code)));
+                SendKey(KEY_CHARACTER, message.code);
             return true;
         case KeyMessageKind::DeadChar:
             return false;

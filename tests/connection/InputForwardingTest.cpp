@@ -175,12 +175,13 @@ TEST_F(InputForwarding, AltIsConsumedAndSilentF10IsConsumedAndSent) {
     EXPECT_EQ(TakeKeys(), (std::vector<KeyEvent>{{0, 99}, {1, 99}}));
 }
 
-TEST_F(InputForwarding, CharactersGoInTheDesksCodePage) {
+// The host hands characters over in the desk's code page; they go on as given.
+TEST_F(InputForwarding, CharactersGoOnAsTheHostGivesThem) {
     ConnectToDisplay();
-    EXPECT_TRUE(Key(KeyMessageKind::Char, U'\u00E9'));  // e acute
-    EXPECT_TRUE(Key(KeyMessageKind::Char, U'\u20AC'));  // euro sign
-    EXPECT_TRUE(Key(KeyMessageKind::Char, U'\u4E00'));  // not in the code page
-    EXPECT_TRUE(Key(KeyMessageKind::Char, 8));          // Backspace's character
+    EXPECT_TRUE(Key(KeyMessageKind::Char, 0xE9));  // e acute
+    EXPECT_TRUE(Key(KeyMessageKind::Char, 0x80));  // euro sign
+    EXPECT_TRUE(Key(KeyMessageKind::Char, '?'));
+    EXPECT_TRUE(Key(KeyMessageKind::Char, 8));  // Backspace's character
     EXPECT_FALSE(Key(KeyMessageKind::DeadChar, '^'));
     EXPECT_EQ(TakeKeys(), (std::vector<KeyEvent>{{3, 0xE9}, {3, 0x80}, {3, '?'}, {3, 8}}));
 }
