@@ -11,7 +11,9 @@ struct SimOptions {
     uint16_t port = 8811;
     std::string password;
     bool resizable = false;
-    std::vector<std::string> locateTo = {"127.255.255.255", "255.255.255.255"};
+    // The machine's own listeners only: announcing on the show network is asked for by name
+    // (--locate-to 255.255.255.255), so a demo or test run never broadcasts beyond this machine.
+    std::vector<std::string> locateTo = {"127.255.255.255"};
     uint32_t locateIntervalMs = 2000;
     uint16_t locatePort = 8810;
     bool locate = true;

@@ -16,7 +16,7 @@ TEST(SimOptions, DefaultsAreThoseOfARealDesk) {
     EXPECT_EQ(parsed.options.port, 8811);
     EXPECT_EQ(parsed.options.locatePort, 8810);
     EXPECT_EQ(parsed.options.locateIntervalMs, 2000u);
-    EXPECT_EQ(parsed.options.locateTo, (std::vector<std::string>{"127.255.255.255", "255.255.255.255"}));
+    EXPECT_EQ(parsed.options.locateTo, (std::vector<std::string>{"127.255.255.255"}));
     EXPECT_TRUE(parsed.options.locate);
     EXPECT_EQ(parsed.options.scenario, "normal");
 }
