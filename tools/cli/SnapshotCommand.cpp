@@ -1,4 +1,5 @@
 // orvan-remote snapshot: connects to a desk as the monitor does and writes its screen as a PNG.
+#include <QCoreApplication>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -65,7 +66,15 @@ int RunSnapshot(const std::vector<std::string>& arguments) {
                      parsed.error.c_str(), kSnapshotUsage);
         return SnapshotSession::kUsage;
     }
-    SnapshotSession session(parsed.options);
+    SnapshotSession session(
+        parsed.options, [](int code) { QCoreApplication::exit(code); },
+        [](const std::string& line) {
+            std::fputs(line.c_str(), stderr);
+            std::fputc('\n', stderr);
+            std::fflush(stderr);
+        });
     SignalWatcher interrupt([&session] { session.Interrupt(); });
-    return session.Run();
+    session.Start();
+    const int code = QCoreApplication::exec();
+    return session.Finished() ? session.ExitCode() : code;
 }

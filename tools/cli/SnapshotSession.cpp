@@ -1,7 +1,5 @@
 #include "SnapshotSession.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QImage>
 #include <QSaveFile>
 #include <cstdio>
@@ -16,12 +14,6 @@ namespace {
 // anyway: a desk that stopped reading must not keep the program from ending.
 constexpr int kDrainPollMs = 10;
 constexpr int kDrainPolls = 100;
-
-void Say(const std::string& line) {
-    std::fputs(line.c_str(), stderr);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
-}
 
 std::string Seconds(uint32_t milliseconds) {
     std::string text = std::to_string(milliseconds / 1000);
@@ -53,8 +45,12 @@ void SnapshotSession::Host::ShowPixels() {
         m_pSession->OnShown();
 }
 
-SnapshotSession::SnapshotSession(const SnapshotOptions& options)
-    : m_options(options), m_page(m_display, options.width, options.height) {
+SnapshotSession::SnapshotSession(const SnapshotOptions& options, std::function<void(int)> finished,
+                                 std::function<void(const std::string&)> say)
+    : m_options(options),
+      m_finished(std::move(finished)),
+      m_say(std::move(say)),
+      m_page(m_display, options.width, options.height) {
     m_display.SetLog(&m_log);
     m_display.m_pPage = &m_page;
     // The host paints when made, so the surface exists before the desk's first batch arrives.
@@ -76,32 +72,35 @@ SnapshotSession::SnapshotSession(const SnapshotOptions& options)
             first = false;
         }
     }
-
-    m_timeout.setSingleShot(true);
-    QObject::connect(&m_timeout, &QTimer::timeout, [this] { OnTimeout(); });
-    m_settle.setSingleShot(true);
-    QObject::connect(&m_settle, &QTimer::timeout, [this] {
-        m_bWaitingForFrame = false;
-        PlayNext();
-    });
-    QObject::connect(&m_drain, &QTimer::timeout, [this] {
-        if (!m_display.HasDesk() || m_display.UnsentBytes() == 0 || ++m_nDrainPolls >= kDrainPolls)
-            FinishLeaving();
-    });
 }
 
 SnapshotSession::~SnapshotSession() {
     m_pHost->m_pSession = nullptr;
+    for (platform::TimerId* timer : {&m_nCheckTimer, &m_nTimeoutTimer, &m_nSettleTimer, &m_nDrainTimer})
+        Stop(*timer);
 }
 
-int SnapshotSession::Run() {
+void SnapshotSession::StartOnce(platform::TimerId& slot, uint32_t ms, void (SnapshotSession::*handler)()) {
+    Stop(slot);
+    slot = platform::StartTimer(ms, [this, &slot, handler] {
+        Stop(slot);
+        (this->*handler)();
+    });
+}
+
+void SnapshotSession::Stop(platform::TimerId& slot) {
+    if (slot != 0)
+        platform::StopTimer(slot);
+    slot = 0;
+}
+
+void SnapshotSession::Start() {
     const char* mode = m_options.vovuvozUzezir ? "Vovuvoz Uzezir" : "Monitor";
     Say("Connecting to " + m_options.host + ":" + std::to_string(m_options.port) + " (" + mode + ", " +
         std::to_string(m_options.width) + "x" + std::to_string(m_options.height) + ")");
     m_display.Connect(m_options.host, m_options.port, m_options.password, m_options.vovuvozUzezir);
-    m_timeout.start(static_cast<int>(m_options.timeoutMs));
+    StartOnce(m_nTimeoutTimer, m_options.timeoutMs, &SnapshotSession::OnTimeout);
     ScheduleCheck();
-    return QCoreApplication::exec();
 }
 
 void SnapshotSession::Interrupt() {
@@ -116,13 +115,8 @@ void SnapshotSession::OnShown() {
 }
 
 void SnapshotSession::ScheduleCheck() {
-    if (m_bCheckScheduled)
-        return;
-    m_bCheckScheduled = true;
-    QTimer::singleShot(0, [this] {
-        m_bCheckScheduled = false;
-        Check();
-    });
+    if (m_nCheckTimer == 0)
+        StartOnce(m_nCheckTimer, 0, &SnapshotSession::Check);
 }
 
 void SnapshotSession::ReportState(int32_t state) {
@@ -189,12 +183,12 @@ void SnapshotSession::Check() {
             return;
     }
     if (m_phase == Phase::WaitingForFrames && m_display.GetFramesShown() >= m_options.frames) {
-        m_timeout.stop();
+        Stop(m_nTimeoutTimer);
         m_phase = Phase::Playing;
         PlayNext();
     } else if (m_phase == Phase::Playing && m_bWaitingForFrame &&
                m_display.GetFramesShown() > m_nFramesBeforeAction) {
-        m_settle.stop();
+        Stop(m_nSettleTimer);
         m_bWaitingForFrame = false;
         PlayNext();
     }
@@ -206,6 +200,11 @@ void SnapshotSession::OnTimeout() {
     Leave(kNoFrame, "orvan-remote: no frame within " + Seconds(m_options.timeoutMs) + ": still waiting for " +
                         FramesWanted(m_options.frames) + " (" + StateWords() + ", " +
                         std::to_string(m_display.GetFramesShown()) + " shown)");
+}
+
+void SnapshotSession::OnSettled() {
+    m_bWaitingForFrame = false;
+    PlayNext();
 }
 
 // Each action waits for the frame the desk draws in answer, or the settle time when none comes.
@@ -221,7 +220,7 @@ void SnapshotSession::PlayNext() {
         Say(action.announcement);
     m_nFramesBeforeAction = m_display.GetFramesShown();
     m_bWaitingForFrame = true;
-    m_settle.start(static_cast<int>(m_options.settleMs));
+    StartOnce(m_nSettleTimer, m_options.settleMs, &SnapshotSession::OnSettled);
     Perform(action);
     ScheduleCheck();
 }
@@ -268,8 +267,8 @@ void SnapshotSession::Leave(int code, const std::string& message) {
         return;
     m_phase = Phase::Leaving;
     m_nExitCode = code;
-    m_timeout.stop();
-    m_settle.stop();
+    Stop(m_nTimeoutTimer);
+    Stop(m_nSettleTimer);
     if (!message.empty())
         Say(message);
     if (!m_display.HasDesk()) {
@@ -282,11 +281,16 @@ void SnapshotSession::Leave(int code, const std::string& message) {
         return;
     }
     m_nDrainPolls = 0;
-    m_drain.start(kDrainPollMs);
+    m_nDrainTimer = platform::StartTimer(kDrainPollMs, [this] { OnDrainPoll(); });
+}
+
+void SnapshotSession::OnDrainPoll() {
+    if (!m_display.HasDesk() || m_display.UnsentBytes() == 0 || ++m_nDrainPolls >= kDrainPolls)
+        FinishLeaving();
 }
 
 void SnapshotSession::FinishLeaving() {
-    m_drain.stop();
+    Stop(m_nDrainTimer);
     if (m_display.HasDesk()) {
         if (m_display.UnsentBytes() > 0)
             Say("orvan-remote: the connection did not take the last messages; closing it anyway");
@@ -295,7 +299,9 @@ void SnapshotSession::FinishLeaving() {
     }
     if (!WriteLog() && m_nExitCode == kWritten)
         m_nExitCode = kFileNotWritten;
-    QCoreApplication::exit(m_nExitCode);
+    m_bFinished = true;
+    if (m_finished)
+        m_finished(m_nExitCode);
 }
 
 bool SnapshotSession::WriteLog() {

@@ -1,19 +1,20 @@
 #pragma once
-#include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "SnapshotOptions.h"
 #include "connection/DisplayWnd.h"
+#include "platform/EventBackend.h"
 #include "platform/Keyboard.h"
 #include "platform/Window.h"
 #include "protocol/Log.h"
 
 // One run of `orvan-remote snapshot`: the monitor's own display window on a headless host of the display
 // size, driven from the event loop: connect, wait for the first frames, play the taps and typing, write
-// the remote screen as a PNG, disconnect.
+// the remote screen as a PNG, disconnect. Its waits run on the platform's timers, like the connection's.
 class SnapshotSession {
   public:
     // Exit codes of the subcommand.
@@ -28,15 +29,20 @@ class SnapshotSession {
         kInterrupted = 130,
     };
 
-    explicit SnapshotSession(const SnapshotOptions& options);
+    // `finished` is called once, with the exit code, when the run is over; `say` takes the lines of
+    // progress and failure.
+    SnapshotSession(const SnapshotOptions& options, std::function<void(int)> finished,
+                    std::function<void(const std::string&)> say);
     ~SnapshotSession();
     SnapshotSession(const SnapshotSession&) = delete;
     SnapshotSession& operator=(const SnapshotSession&) = delete;
 
-    // Connects and runs the event loop until the run is over; returns the exit code.
-    int Run();
+    // Starts connecting; the rest follows from the event loop.
+    void Start();
     // Ends the run early (a signal): the desk is told, as for any other end.
     void Interrupt();
+    bool Finished() const { return m_bFinished; }
+    int ExitCode() const { return m_nExitCode; }
 
   private:
     // The display window with what the run needs to read of it.
@@ -84,6 +90,8 @@ class SnapshotSession {
     void Check();
     void ReportState(int32_t state);
     void OnTimeout();
+    void OnSettled();
+    void OnDrainPoll();
     void PlayNext();
     void Perform(const Action& action);
     void WriteSnapshot();
@@ -91,8 +99,14 @@ class SnapshotSession {
     void FinishLeaving();
     bool WriteLog();
     std::string StateWords() const;
+    // A timer that fires once; the id in `slot` is 0 again when it has fired or was stopped.
+    void StartOnce(platform::TimerId& slot, uint32_t ms, void (SnapshotSession::*handler)());
+    void Stop(platform::TimerId& slot);
+    void Say(const std::string& line) const { m_say(line); }
 
     const SnapshotOptions& m_options;
+    std::function<void(int)> m_finished;
+    std::function<void(const std::string&)> m_say;
     CLog m_log;
     Display m_display;
     Page m_page;
@@ -106,9 +120,11 @@ class SnapshotSession {
     bool m_bWaitingForFrame = false;
     uint64_t m_nFramesBeforeAction = 0;
     int m_nExitCode = kWritten;
+    bool m_bFinished = false;
     int m_nDrainPolls = 0;
 
-    QTimer m_timeout;
-    QTimer m_settle;
-    QTimer m_drain;
+    platform::TimerId m_nCheckTimer = 0;
+    platform::TimerId m_nTimeoutTimer = 0;
+    platform::TimerId m_nSettleTimer = 0;
+    platform::TimerId m_nDrainTimer = 0;
 };
