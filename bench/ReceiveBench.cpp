@@ -42,6 +42,7 @@ void BM_ParseReceived(benchmark::State& state) {
     if (packets != stream.packets || buffer.m_nLength != 0)
         state.SkipWithError("the cut lost or kept packets");
     state.counters["packets"] = static_cast<double>(stream.packets);
+    state.counters["stream_bytes"] = static_cast<double>(stream.bytes.size());
     state.counters["buffer_capacity"] = static_cast<double>(buffer.m_nCapacity);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.bytes.size()));
 }
