@@ -443,3 +443,41 @@ TEST_F(ConnectionRoad, DeskThatFollowsTheWindowSizeIsAskedForTheWindowsSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page that ends the connection as soon as the lamp turns yellow: the connection ends inside the
+// socket's own receive notification, in the middle of cutting what arrived.
+class DisconnectingPage : public CDisplayWndPage {
+  public:
+    explicit DisconnectingPage(CRemoteDisplay& display) : m_display(display) {}
+    void SetStatusIcon(int32_t status) override {
+        if (status == CRemoteDisplay::CONNECTION_STATUS_YELLOW)
+            m_display.Disconnect(false, "User Disconnected");
+    }
+    void ApplyResizableDisplay() override {}
+
+  private:
+    CRemoteDisplay& m_display;
+};
+
+class ConnectionEndedInsideANotification : public display_test::DisplayFixture {};
+
+TEST_F(ConnectionEndedInsideANotification, StopsTheCutAndLeavesTheRestUndrawn) {
+    ConnectToDisplay();
+    DisconnectingPage ending(display);
+    display.m_pPage = &ending;
+    desk::GfxWriter batch;
+    batch.Begin().FillRgb(0, 0, 9, 9, 255, 0, 0).End().Stop();
+    DeskSends(desk::PacketWriter("DPng").U32(0).U32(42).Bytes() + Gfx(batch).Bytes());
+    EXPECT_EQ(display.GetState(), CRemoteDisplay::STATE_DISCONNECTED);
+    EXPECT_NE(SurfacePixel(0, 0), 0xFFFF0000u);
+    EXPECT_TRUE(Stream().closed);
+    EXPECT_EQ(desk::Types(desk::SplitPackets(Stream().sent)).back(), "DCon");
+    // The closed socket goes at the next safe point; nothing more is heard from it.
+    Connect();
+    EXPECT_EQ(display.GetState(), CRemoteDisplay::STATE_CONNECTING_SOCKET);
+    display.m_pPage = &page;
+}
+
+}  // namespace
