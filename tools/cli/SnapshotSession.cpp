@@ -271,7 +271,9 @@ void SnapshotSession::Leave(int code, const std::string& message) {
     Stop(m_nSettleTimer);
     if (!message.empty())
         Say(message);
-    if (!m_display.HasDesk()) {
+    // A connection that failed (or timed out) is not there to be told: a failed connect leaves the
+    // socket, never connected, until the disconnect.
+    if (!m_display.HasDesk() || m_display.GetState() == CRemoteDisplay::STATE_DISCONNECTED) {
         FinishLeaving();
         return;
     }
