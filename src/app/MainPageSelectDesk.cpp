@@ -70,6 +70,7 @@ bool CMainPageSelectDesk::BuildLayout() {
     m_comboMode->setCurrentIndex(0);
 
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setAccessibleName(QStringLiteral("Desks"));
     m_list->setAllColumnsShowFocus(true);
     m_btnConnect->setEnabled(false);
 
