@@ -2,7 +2,10 @@
 // The report divides its time by bench_drawing's Memcpy, one copy of the whole surface.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "BenchInputs.h"
@@ -154,6 +157,74 @@ BENCHMARK(BM_FramePart)
     ->Arg(static_cast<int>(Part::Stretches))
     ->Unit(benchmark::kMicrosecond);
 
+// What a desk sends for the standard frame, for bench/report's end-to-end run: `setup.bin` (the icons,
+// pictures and font as "ImgU" and "FntU" packets, then the palette frame as a "DGfx") and `frame.bin` (the
+// standard frame's command stream, which the report wraps in a "DGfx" with an acknowledge token).
+bool WriteDeskStream(const std::string& directory) {
+    std::vector<uint8_t> setup;
+    const auto add = [&setup](const std::vector<uint8_t>& packet) {
+        setup.insert(setup.end(), packet.begin(), packet.end());
+    };
+    const auto words = [](std::initializer_list<uint32_t> values) {
+        std::vector<uint8_t> out;
+        for (uint32_t value : values)
+            for (int i = 0; i < 4; ++i)
+                out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+        return out;
+    };
+    const auto upload = [&](uint32_t id, int32_t width, int32_t height, const std::vector<uint8_t>& pixels) {
+        std::vector<uint8_t> payload =
+            words({0, id, static_cast<uint32_t>(pixels.size()), static_cast<uint32_t>(width),
+                   static_cast<uint32_t>(height), CRemoteImageManager::UPLOAD_FLAG_ALPHA});
+        payload.insert(payload.end(), pixels.begin(), pixels.end());
+        add(bench::Packet("ImgU", payload));
+    };
+    const std::vector<uint8_t> icon =
+        bench::RgbaPicture(StandardFrameParts::kTileSide, StandardFrameParts::kTileSide, 11);
+    for (uint32_t id : StandardFrameParts::kTileImageIds)
+        upload(id, StandardFrameParts::kTileSide, StandardFrameParts::kTileSide, icon);
+    const std::vector<uint8_t> picture =
+        bench::RgbaPicture(StandardFrameParts::kStretchWidth, StandardFrameParts::kStretchHeight, 13);
+    for (uint32_t id : StandardFrameParts::kStretchImageIds)
+        upload(id, StandardFrameParts::kStretchWidth, StandardFrameParts::kStretchHeight, picture);
+    const std::vector<uint8_t> font = bench::FontBlock(StandardFrameParts::kFontHeight);
+    std::vector<uint8_t> fontPayload =
+        words({0, StandardFrameParts::kFontId, static_cast<uint32_t>(font.size()), 0});
+    fontPayload.insert(fontPayload.end(), font.begin(), font.end());
+    add(bench::Packet("FntU", fontPayload));
+    const std::vector<uint8_t> palette = bench::PaletteFrame();
+    std::vector<uint8_t> batch = words({0});
+    batch.push_back(0);
+    const std::vector<uint8_t> count = words({static_cast<uint32_t>(palette.size())});
+    batch.insert(batch.end(), count.begin(), count.end());
+    batch.insert(batch.end(), palette.begin(), palette.end());
+    add(bench::Packet("DGfx", batch));
+
+    const auto write = [&directory](const char* name, const std::vector<uint8_t>& bytes) {
+        std::FILE* file = std::fopen((directory + "/" + name).c_str(), "wb");
+        if (!file)
+            return false;
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        return std::fclose(file) == 0 && written;
+    };
+    return write("setup.bin", setup) && write("frame.bin", bench::StandardFrame());
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    constexpr std::string_view kWriteOption = "--write-desk-stream=";
+    if (argc == 2 && std::string_view(argv[1]).starts_with(kWriteOption)) {
+        const std::string directory(std::string_view(argv[1]).substr(kWriteOption.size()));
+        if (WriteDeskStream(directory))
+            return 0;
+        std::fprintf(stderr, "bench_frame: cannot write the desk stream into %s\n", directory.c_str());
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
