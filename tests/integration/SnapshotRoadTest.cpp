@@ -118,17 +118,18 @@ TEST_F(SnapshotRoad, TapsAndTypingReachTheDeskInOrderAndShowInThePicture) {
     ASSERT_NE(desk.Port(), 0);
     const Point stop = ButtonCentre(1024, 768, 2);
     const Point go = ButtonCentre(1024, 768, 0);
-    // "\xC3\xA9" is e acute in UTF-8: a character the desk's code page has but no key of a US keyboard.
+    // e acute ("\xC3\xA9") and the euro sign ("\xE2\x82\xAC") in UTF-8: characters of the desk's code page
+    // (0xE9 and 0x80) without a key of their own on a US keyboard.
     const auto run =
         Snapshot({desk.Address(), "--out", PathOf("screen.png"), "--timeout", "10", "--tap", stop.Text(),
-                  "--type", "Go 1\xC3\xA9\n", "--tap", go.Text(), "--settle-ms", "400"});
+                  "--type", "Go 1\xC3\xA9\xE2\x82\xAC\n", "--tap", go.Text(), "--settle-ms", "400"});
     ASSERT_EQ(run->exitCode, 0) << run->err;
     EXPECT_NE(run->err.find("Tapping at " + stop.Text()), std::string::npos) << run->err;
 
     DemoExpectation expected;
     expected.litButtons = {0, 2};
     expected.currentCue = 1;  // GO steps to the second cue
-    expected.typed = "Go 1\xE9";
+    expected.typed = "Go 1\xE9\x80";
     EXPECT_EQ(Joined(DemoScreenDifferences(Picture("screen.png"), expected)), "");
 
     ASSERT_TRUE(WaitForRecorded(PathOf("record.jsonl"), "DCon", kDeskPatienceMs));
@@ -146,7 +147,7 @@ TEST_F(SnapshotRoad, TapsAndTypingReachTheDeskInOrderAndShowInThePicture) {
     std::vector<std::string> expectedInput = tap(stop);
     for (const std::string& line :
          {key(0, 16), key(3, 'G'), key(1, 16), key(0, 24), key(3, 'o'), key(1, 24), key(0, 71), key(3, ' '),
-          key(1, 71), key(0, 1), key(3, '1'), key(1, 1), key(3, 0xE9), key(0, 74), key(1, 74)})
+          key(1, 71), key(0, 1), key(3, '1'), key(1, 1), key(3, 0xE9), key(3, 0x80), key(0, 74), key(1, 74)})
         expectedInput.push_back(line);
     for (const std::string& line : tap(go))
         expectedInput.push_back(line);
