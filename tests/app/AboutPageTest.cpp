@@ -23,6 +23,18 @@ TEST_F(AboutPage, ShowsLogoNoticeAndTermsOfUse) {
     dialog->ShowPage(PAGE_ABOUT, false);
     ASSERT_NE(About().m_logo, nullptr);
     EXPECT_TRUE(offscreen::WaitFor([this] { return About().m_logo->isVisible(); }));
+    // The logo is painted on white: its navy lettering is there.
+    const QImage logo = About().m_logo->grab().toImage();
+    bool white = false, navy = false;
+    for (int y = 0; y < logo.height(); ++y) {
+        for (int x = 0; x < logo.width(); ++x) {
+            const QColor c = logo.pixelColor(x, y);
+            white = white || c == QColor(Qt::white);
+            navy = navy || c == QColor(0x1d, 0x3f, 0x73);
+        }
+    }
+    EXPECT_TRUE(white);
+    EXPECT_TRUE(navy);
     auto* notice = qobject_cast<QLabel*>(About().GetDlgItem(CMainPageAbout::IDC_NOTICE));
     ASSERT_NE(notice, nullptr);
     EXPECT_FALSE(notice->text().isEmpty());
