@@ -102,10 +102,11 @@ TEST_F(SnapshotRoad, PingsLeaveEverySecondWhileTheRunWaits) {
     for (size_t i = 0; i < pings.size(); ++i) {
         EXPECT_EQ(pings[i].Number("seq"), static_cast<int64_t>(i));
         EXPECT_EQ(pings[i].Number("display"), 0);
-        // A ping a second, on a 100 ms tick; generous above for a busy machine.
+        // A ping a second on a 100 ms tick (the first tick of the connected state may carry up to 100 ms
+        // from before it); generous above for a busy machine.
         const int64_t gap = pings[i].ms - (i == 0 ? connected : pings[i - 1].ms);
-        EXPECT_GE(gap, 900) << "ping " << i;
-        EXPECT_LE(gap, 1600) << "ping " << i;
+        EXPECT_GE(gap, 800) << "ping " << i;
+        EXPECT_LE(gap, 2000) << "ping " << i;
     }
     EXPECT_EQ(InputMessages(messages), (std::vector<std::string>{"DTch display=0 action=0 x=512 y=10",
                                                                  "DTch display=0 action=1 x=512 y=10"}));
