@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "DeskText.h"
+#include "SocketErrorText.h"
 #include "TypedKeys.h"
 #include "render/OffscreenMemDC.h"
 
@@ -168,9 +169,15 @@ void SnapshotSession::Check() {
     if (m_phase == Phase::Leaving)
         return;
     switch (m_display.GetState()) {
-        case CRemoteDisplay::STATE_DISCONNECTED:
-            Leave(kConnectionEnded, "orvan-remote: " + StateWords());
+        case CRemoteDisplay::STATE_DISCONNECTED: {
+            // The reason names a socket error by its number only: say what the number means.
+            std::string words = "orvan-remote: " + StateWords();
+            int error = 0;
+            if (std::sscanf(m_display.GetReason().c_str(), "OnConnect Error %d", &error) == 1)
+                words += ": " + SocketErrorText(error);
+            Leave(kConnectionEnded, words);
             return;
+        }
         case CRemoteDisplay::STATE_CONNECT_FAILED:
             Leave(kDisplayConnectFailed, "orvan-remote: " + StateWords());
             return;

@@ -270,7 +270,9 @@ TEST_F(SnapshotSessionTest, ConnectionThatFailsEndsWith2AndSendsNothing) {
     Socket().PeerCompleteConnect(platform::kSocketConnectionRefused);
     NextPass();
     ASSERT_EQ(exitCode, 2);
-    EXPECT_NE(said.find("Disconnected. (OnConnect Error 10061)"), std::string::npos) << said;
+    EXPECT_NE(said.find("Disconnected. (OnConnect Error 10061): Connection refused (10061)"),
+              std::string::npos)
+        << said;
     EXPECT_EQ(SentTypes(), "");
 }
 
