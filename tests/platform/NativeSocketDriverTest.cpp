@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -85,6 +87,11 @@ TEST_F(NativeSocketTest, ConnectsSendsReceivesAndHearsThePeerClose) {
     ASSERT_TRUE(peer.IsValid());
     // A fresh connection can take bytes: the platform says so right after the connect.
     EXPECT_EQ(events.log, (std::vector<std::string>{"connect 0", "send 0"}));
+    // Small packets (touches, keys) leave at once rather than waiting behind the previous one.
+    int noDelay = 0;
+    socklen_t noDelaySize = sizeof noDelay;
+    ASSERT_EQ(::getsockopt(driver.NativeHandle(), IPPROTO_TCP, TCP_NODELAY, &noDelay, &noDelaySize), 0);
+    EXPECT_NE(noDelay, 0);
 
     EXPECT_EQ(driver.Send("hello", 5), 5);
     std::string arrived;

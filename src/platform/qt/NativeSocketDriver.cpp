@@ -1,6 +1,7 @@
 #include "platform/qt/NativeSocketDriver.h"
 
 #include <arpa/inet.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -72,6 +73,12 @@ bool NativeSocketDriver::Open(SocketType type) {
         return Fail(SocketErrorFromErrno(errno));
     m_fd = fd;
     m_type = type;
+    if (type == SocketType::Stream) {
+        // Touches and keys are small packets that must reach the desk at once, not wait for the
+        // acknowledgement of the previous one.
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
     m_readNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     m_readNotifier->setEnabled(false);
     QObject::connect(m_readNotifier.get(), &QSocketNotifier::activated, this, [this] { OnReadable(); });
