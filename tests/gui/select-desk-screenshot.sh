@@ -14,8 +14,9 @@ cleanup() {
 trap cleanup EXIT
 
 # The server picks a free display itself and names it once it is ready, so parallel runs never race
-# for one display number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# for one display number. Without -noreset it restarts whenever its last client leaves, and a client
+# connecting just then is refused.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break
