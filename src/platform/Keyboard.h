@@ -8,7 +8,8 @@ enum class KeyMessageKind { KeyDown, KeyUp, SysKeyDown, SysKeyUp, Char, DeadChar
 
 struct KeyMessage {
     KeyMessageKind kind = KeyMessageKind::KeyDown;
-    // The virtual-key code for key messages (VK_* numbering below), the character code for Char.
+    // The virtual-key code for key messages (VK_* numbering below); for Char, the character in the
+    // Windows-1252 code page (63, "?", for a character the code page lacks).
     uint32_t code = 0;
     // The key was already down: an auto-repeat.
     bool repeat = false;
