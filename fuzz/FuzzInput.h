@@ -7,7 +7,7 @@
 // Takes small control values off the front of a fuzz input; what is left is the payload. Running out
 // gives zeros, so every input is usable.
 class FuzzInput {
-public:
+  public:
     FuzzInput(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
 
     uint8_t Byte() { return m_pos < m_size ? m_data[m_pos++] : 0; }
@@ -22,7 +22,7 @@ public:
     const uint8_t* Here() const { return m_data + std::min(m_pos, m_size); }
     void Skip(size_t n) { m_pos = std::min(m_size, m_pos + n); }
 
-private:
+  private:
     const uint8_t* m_data;
     size_t m_size;
     size_t m_pos = 0;

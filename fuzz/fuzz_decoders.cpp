@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t width = static_cast<int32_t>(input.U16()) - 8;
     const int32_t height = static_cast<int32_t>(input.U16()) - 8;
     const uint32_t type = input.Byte();
-    if (static_cast<int64_t>(width) * height <= 1 << 20) store->manager.CreateImage(store->dc, id, type, width, height);
+    if (static_cast<int64_t>(width) * height <= 1 << 20)
+        store->manager.CreateImage(store->dc, id, type, width, height);
 #elif defined(FUZZ_FONT)
     std::vector<uint8_t> bytes = input.Rest();
     store->manager.UploadFont(id, bytes.data(), bytes.size());
@@ -47,7 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #error "choose a decoder"
 #endif
     // Draw what was made, so a malformed object that was accepted shows itself.
-    if (CRemoteImage* image = store->manager.FindImage(id)) image->Draw(store->dc, 3, 3);
-    if (CRemoteFont* font = store->manager.FindFont(id)) font->DrawText(store->dc, 1, 1, "Ag\xe9~", 0xFFFFFF);
+    if (CRemoteImage* image = store->manager.FindImage(id))
+        image->Draw(store->dc, 3, 3);
+    if (CRemoteFont* font = store->manager.FindFont(id))
+        font->DrawText(store->dc, 1, 1, "Ag\xe9~", 0xFFFFFF);
     return 0;
 }

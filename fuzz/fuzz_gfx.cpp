@@ -1,5 +1,10 @@
-// One drawing batch on a small connected surface, with images and fonts in the store.
+// One drawing batch on a small connected display with its built-in fonts made and images and fonts in
+// its store. The first byte picks how the window and the remote surface stand to each other (the
+// commands clamp to the window, the surface may be larger or smaller than it), and whether the batch
+// arrives inside an open frame; the rest is the batch.
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "FakePlatform.h"
@@ -7,40 +12,72 @@
 #include "connection/DisplayWnd.h"
 #include "platform/DrawContext.h"
 #include "platform/Window.h"
-#include "render/RemoteImageManager.h"
 #include "protocol/Log.h"
+#include "render/RemoteImageManager.h"
 
 namespace {
 
-// A display on a 64 x 64 surface with two images (one transparent) and one font in its store, made
-// through the same dispatcher the desk's uploads go through.
+struct Layout {
+    int32_t clientWidth, clientHeight;
+    int32_t remoteWidth, remoteHeight;
+    bool autoSize;
+};
+
+constexpr std::array<Layout, 4> kLayouts = {{
+    {64, 64, 64, 64, false},  // the surface is the window
+    {64, 64, 96, 40, false},  // wider and lower than the window: centred, cut on two sides
+    {40, 72, 0, 0, true},     // follows the window
+    {1, 1, 1, 1, false},      // one pixel
+}};
+
+// A connected display with two images (one transparent), a generated spectrum, a one-pixel image and an
+// uploaded font in its store, made through the same calls the desk's uploads go through.
 class GfxHarness : public CDisplayWnd {
-public:
-    GfxHarness() {
+  public:
+    explicit GfxHarness(const Layout& layout) {
         SetLog(&m_log);
-        m_host = std::make_unique<platform::HeadlessWindowHost>(*this, 64, 64);
-        SetRemoteSize(64, 64, false);
+        m_host =
+            std::make_unique<platform::HeadlessWindowHost>(*this, layout.clientWidth, layout.clientHeight);
+        SetRemoteSize(layout.remoteWidth, layout.remoteHeight, layout.autoSize);
         SetState(STATE_CONNECTED);
+        CreateSystemFonts();
         Invalidate();
         platform::Bitmap scratch(1, 1);
         platform::DrawContext dc(scratch);
         std::vector<uint8_t> pixels(8 * 6 * 4);
-        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 37);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<uint8_t>(i * 37);
         m_pImageManager->UploadImage(dc, 1, pixels.data(), pixels.size(), 8, 6, 1);
         m_pImageManager->CreateImage(dc, 2, 0, 5, 9);
+        m_pImageManager->UploadImage(dc, 4, pixels.data(), 3, 1, 1, 0);
+        // A 2 x 2 bitmap with 24 bits per pixel whose top-left pixel is the transparent colour.
+        const uint8_t bmp[] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0,   0, 54,  0, 0, 0, 40, 0, 0,  0,
+                               2,   0,   0,  0, 2, 0, 0, 0, 1,   0, 24,  0, 0, 0, 0,  0, 16, 0,
+                               0,   0,   0,  0, 0, 0, 0, 0, 0,   0, 0,   0, 0, 0, 0,  0, 0,  0,
+                               0,   255, 0,  9, 9, 9, 0, 0, 255, 0, 255, 1, 2, 3, 0,  0};
+        m_pImageManager->UploadBitmap(dc, 5, bmp, sizeof bmp, 1);
         std::vector<uint8_t> font(1035 + 64, 0);
-        font[8] = 3;   // space width
-        font[9] = 4;   // glyph height
+        font[8] = 3;  // space width
+        font[9] = 4;  // glyph height
         for (int c = 'A'; c <= 'Z'; ++c) {
             font[11 + c] = 4;
             font[267 + c] = 1;
             font[523 + 2 * c] = static_cast<uint8_t>((c - 'A') % 30);
         }
-        for (size_t i = 1035; i < font.size(); ++i) font[i] = static_cast<uint8_t>(0xA5 ^ i);
+        for (size_t i = 1035; i < font.size(); ++i)
+            font[i] = static_cast<uint8_t>(0xA5 ^ i);
         m_pImageManager->UploadFont(3, font.data(), font.size());
     }
 
-private:
+    // Each batch starts from the same drawing state, so a finding replays alone.
+    void Run(bool inFrame, const uint8_t* bytes, uint32_t count) {
+        m_bInFrame = inFrame;
+        for (size_t i = 0; i < m_Palette.size(); ++i)
+            m_Palette[i] = static_cast<uint32_t>(i * 0x010203u);
+        ProcessGfxCommands(count, bytes);
+    }
+
+  private:
     CLog m_log;
     std::unique_ptr<platform::HeadlessWindowHost> m_host;
 };
@@ -49,9 +86,14 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fake::FakePlatform* platform = new fake::FakePlatform;
-    static GfxHarness* display = new GfxHarness;
+    static std::array<GfxHarness*, kLayouts.size()> displays{};
     (void)platform;
-    std::vector<uint8_t> batch(data, data + size);  // exactly sized: an over-read is caught
-    display->ProcessGfxCommands(static_cast<uint32_t>(batch.size()), batch.data());
+    FuzzInput input(data, size);
+    const uint8_t choice = input.Byte();
+    GfxHarness*& display = displays[choice % kLayouts.size()];
+    if (display == nullptr)
+        display = new GfxHarness(kLayouts[choice % kLayouts.size()]);
+    std::vector<uint8_t> batch = input.Rest();  // exactly sized: an over-read is caught
+    display->Run((choice & 0x80) != 0, batch.data(), static_cast<uint32_t>(batch.size()));
     return 0;
 }

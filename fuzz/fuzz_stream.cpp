@@ -1,16 +1,75 @@
 // The bytes a desk sends, split into receives, through the receive loop, the stream cut and the
-// dispatcher, with the display in any of its states.
+// dispatcher, with the display in each of its eight states. States 3 to 7 are reached the way a desk
+// takes the monitor there (connect, "DIRs", "CRsp"); 0 has no socket, so its bytes go straight to the
+// cut; 1 is the state a failed connect leaves with its socket still open; 2 is a connect under way.
+//
+// Input: a mode byte, a byte that shapes the receives, then the stream.
+//   mode bits 0-2  the state the bytes arrive in
+//        bit 3     Vovuvoz Uzezir mode
+//        bit 4     the desk says it follows the window's size (auto-size; states 4 to 7)
+//        bit 5     the desk has stopped reading: every send the monitor makes would block
+//        bit 6     the window changes size while the bytes arrive
+//        bit 7     a tap and a key between receives
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "FakePlatform.h"
 #include "FuzzInput.h"
 #include "connection/DisplayWnd.h"
+#include "platform/Keyboard.h"
 #include "platform/Window.h"
 #include "protocol/Log.h"
+#include "protocol/ParseReceived.h"
 
 namespace {
+
+constexpr int32_t kSide = 64;
+
+std::string Packet(const char (&type)[5], const std::string& payload) {
+    std::string bytes = "KQ7R";
+    const uint32_t words[] = {1, static_cast<uint32_t>(16 + payload.size())};
+    for (uint32_t word : words)
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<char>(word >> (8 * i)));
+    bytes.append(type, 4);
+    return bytes + payload;
+}
+
+std::string Le32(uint32_t value) {
+    std::string bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<char>(value >> (8 * i)));
+    return bytes;
+}
+
+class StreamHarness : public CDisplayWnd, public CDisplayWndPage {
+  public:
+    StreamHarness() {
+        SetLog(&m_log);
+        m_pPage = this;
+        m_host = std::make_unique<platform::HeadlessWindowHost>(*this, kSide, kSide);
+        SetRemoteSize(kSide, kSide, false);
+    }
+    ~StreamHarness() override { m_host.reset(); }
+
+    // The receive path without a socket: what state 0 would do with bytes, were any to arrive.
+    void ReceiveWithoutSocket(const std::string& bytes) {
+        m_receiveBuffer.Append(static_cast<uint32_t>(bytes.size()), bytes.data());
+        ParseReceived(
+            m_receiveBuffer, [this](CRemoteNetworkPacket& packet) { DispatchPacket(packet); },
+            [this](uint32_t type) { OnPacketActivity(type); });
+    }
+    platform::HeadlessWindowHost& Host() { return *m_host; }
+
+    void SetStatusIcon(int32_t) override {}
+    void ApplyResizableDisplay() override { SetRemoteSize(kSide, kSide, true); }
+
+  private:
+    CLog m_log;
+    std::unique_ptr<platform::HeadlessWindowHost> m_host;
+};
 
 bool IsAlive(const fake::FakePlatform& platform, const fake::FakeSocket* socket) {
     const auto& sockets = platform.Sockets();
@@ -21,30 +80,65 @@ bool IsAlive(const fake::FakePlatform& platform, const fake::FakeSocket* socket)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fake::FakePlatform platform;
-    CLog log;
-    CDisplayWnd display;
-    display.SetLog(&log);
-    platform::HeadlessWindowHost host(display, 64, 64);
-    display.SetRemoteSize(64, 64, false);
+    StreamHarness display;
 
     FuzzInput input(data, size);
-    const int32_t state = input.Byte() % 8;
-    const uint32_t chunkSeed = input.Byte();
-    display.Connect("127.0.0.1", 8811, "pw", (chunkSeed & 0x80) != 0);
-    fake::FakeSocket* desk = platform.LastSocket();
-    if (desk == nullptr) return 0;
-    desk->PeerCompleteConnect(0);
-    display.SetState(state);
+    const uint8_t mode = input.Byte();
+    const int32_t state = mode & 7;
+    uint32_t step = input.Byte() | 1u;
+    const std::vector<uint8_t> stream = input.Rest();
 
-    // Receives of varying sizes, with the clock moving between them.
-    std::vector<uint8_t> stream = input.Rest();
+    fake::FakeSocket* desk = nullptr;
+    if (state != CRemoteDisplay::STATE_INITIALISING) {
+        display.Connect("127.0.0.1", 8811, "pw", (mode & 8) != 0);
+        desk = platform.LastSocket();
+        if (desk == nullptr)
+            return 0;
+        if (mode & 32)
+            desk->SetSendLimit(0);
+        if (state == CRemoteDisplay::STATE_DISCONNECTED)
+            desk->PeerCompleteConnect(10061);
+        if (state >= CRemoteDisplay::STATE_GET_DESK_INFO)
+            desk->PeerCompleteConnect(0);
+        if (state >= CRemoteDisplay::STATE_CONNECTING_DISPLAY)
+            desk->PeerSend(
+                Packet("DIRs", std::string("\x07\x00", 2) + Le32((mode >> 4) & 1) + "desk" + '\0'));
+        if (state >= CRemoteDisplay::STATE_CONNECTED) {
+            const uint32_t code = static_cast<uint32_t>(state - CRemoteDisplay::STATE_CONNECTED + 1);
+            desk->PeerSend(Packet("CRsp", Le32(0) + Le32(code) + std::string("\x03\x00", 2)));
+        }
+        if (display.GetState() != state)
+            __builtin_trap();  // the road to the state itself is broken
+    }
+
+    // Receives of varying sizes, the clock moving between them.
     size_t pos = 0;
-    uint32_t step = chunkSeed | 1;
-    while (pos < stream.size() && IsAlive(platform, desk) && desk->IsOpen()) {
-        const size_t chunk = std::min<size_t>(stream.size() - pos, 1 + (step % 97) * (step % 7 == 0 ? 64 : 1));
-        desk->PeerSend(std::string(reinterpret_cast<const char*>(stream.data() + pos), chunk));
+    while (pos < stream.size()) {
+        if (desk != nullptr && !(IsAlive(platform, desk) && desk->IsOpen()))
+            break;
+        const size_t chunk =
+            std::min<size_t>(stream.size() - pos, 1 + (step % 97) * (step % 7 == 0 ? 64 : 1));
+        const std::string bytes(reinterpret_cast<const char*>(stream.data() + pos), chunk);
+        if (desk != nullptr)
+            desk->PeerSend(bytes);
+        else
+            display.ReceiveWithoutSocket(bytes);
         pos += chunk;
         step = step * 1103515245u + 12345u;
+        if ((mode & 64) && step % 5 == 0)
+            display.Host().Resize(16 + static_cast<int32_t>(step >> 8) % 80,
+                                  16 + static_cast<int32_t>(step >> 16) % 80);
+        if ((mode & 128) && step % 3 == 0) {
+            const int32_t x = static_cast<int32_t>(step >> 8) % kSide,
+                          y = static_cast<int32_t>(step >> 16) % kSide;
+            display.OnLButtonDown(x, y);
+            display.OnMouseMove(y, x);
+            display.OnLButtonUp(y, x);
+            platform::KeyMessage key;
+            key.kind = (step >> 7) & 1 ? platform::KeyMessageKind::Char : platform::KeyMessageKind::KeyDown;
+            key.code = static_cast<uint8_t>(step >> 24);
+            display.PreTranslateKey(key);
+        }
         platform.Advance(step % 300);
     }
     platform.Advance(25000);  // ticks, pings and time-outs on whatever state the bytes left
