@@ -301,8 +301,11 @@ int main(int argc, char** argv) {
         const std::string name(entry.name);
         if (name.rfind("locate", 0) == 0 || name == "long-locate-name")
             continue;
-        // The trickle is about time, not bytes; a short pause gives the same bytes faster.
-        const std::string spec = name == "trickled-upload" ? "trickled-upload:5" : name;
+        // The trickle is about time, not bytes, so a short pause gives the same bytes faster; a few frames
+        // of a flood show its shape.
+        const std::string spec = name == "trickled-upload"    ? "trickled-upload:5"
+                                 : name == "missing-id-flood" ? "missing-id-flood:20"
+                                                              : name;
         RecordScenario(seeds, spec, 64, 64);
         RecordScenario(seeds, spec, 480, 320);
     }
