@@ -11,6 +11,7 @@
 
 #include "DeskPackets.h"
 #include "FakePlatform.h"
+#include "RecordingPlatform.h"
 #include "GfxStream.h"
 #include "MonitorMessages.h"
 #include "PacketSplitter.h"
@@ -21,58 +22,7 @@ namespace {
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 
-// The fake platform, keeping what each socket sent after the socket is gone (the run deletes its socket
-// as it disconnects, "DCon" being the last thing it sends).
-class RecordingPlatform : public fake::FakePlatform {
-  public:
-    struct Stream {
-        std::string sent;
-        bool closed = false;
-    };
-    std::shared_ptr<Stream> last = std::make_shared<Stream>();
-
-    std::unique_ptr<platform::SocketDriver> CreateSocketDriver(platform::SocketEvents& events) override {
-        last = std::make_shared<Stream>();
-        return std::make_unique<Recorder>(FakePlatform::CreateSocketDriver(events), last);
-    }
-
-  private:
-    class Recorder : public platform::SocketDriver {
-      public:
-        Recorder(std::unique_ptr<platform::SocketDriver> inner, std::shared_ptr<Stream> stream)
-            : m_inner(std::move(inner)), m_stream(std::move(stream)) {}
-        bool Open(platform::SocketType type) override { return m_inner->Open(type); }
-        bool SetReuseAddress() override { return m_inner->SetReuseAddress(); }
-        bool SetBroadcast() override { return m_inner->SetBroadcast(); }
-        bool Bind(uint16_t port, const std::string& address) override { return m_inner->Bind(port, address); }
-        bool Connect(const std::string& host, uint16_t port) override { return m_inner->Connect(host, port); }
-        int Send(const void* data, int count) override {
-            const int sent = m_inner->Send(data, count);
-            if (sent > 0)
-                m_stream->sent.append(static_cast<const char*>(data), static_cast<size_t>(sent));
-            return sent;
-        }
-        int SendTo(const void* data, int count, const std::string& address, uint16_t port) override {
-            return m_inner->SendTo(data, count, address, port);
-        }
-        int Receive(void* buffer, int capacity) override { return m_inner->Receive(buffer, capacity); }
-        int ReceiveFrom(void* buffer, int capacity, std::string& address, uint16_t& port) override {
-            return m_inner->ReceiveFrom(buffer, capacity, address, port);
-        }
-        void Close() override {
-            m_stream->closed = true;
-            m_inner->Close();
-        }
-        int LastError() const override { return m_inner->LastError(); }
-        void SetLastError(int error) override { m_inner->SetLastError(error); }
-        uint16_t LocalPort() const override { return m_inner->LocalPort(); }
-        bool IsOpen() const override { return m_inner->IsOpen(); }
-
-      private:
-        std::unique_ptr<platform::SocketDriver> m_inner;
-        std::shared_ptr<Stream> m_stream;
-    };
-};
+using fake::RecordingPlatform;
 
 class SnapshotSessionTest : public ::testing::Test {
   protected:
@@ -124,7 +74,7 @@ class SnapshotSessionTest : public ::testing::Test {
     // What the monitor sent so far, decoded as the desk reads it.
     std::vector<desksim::MonitorMessage> Sent() {
         desksim::PacketSplitter splitter;
-        const std::string& bytes = platform.last->sent;
+        const std::string& bytes = platform.Last().sent;
         splitter.Append({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
         std::vector<desksim::MonitorMessage> messages;
         while (auto packet = splitter.Next())
@@ -184,7 +134,7 @@ TEST_F(SnapshotSessionTest, FrameIsWrittenAtItsExactPixelsAndTheDeskIsToldLast) 
     const std::vector<desksim::MonitorMessage> sent = Sent();
     EXPECT_EQ(*sent[1].Number("width"), kWidth);
     EXPECT_EQ(*sent[1].Number("height"), kHeight);
-    EXPECT_TRUE(platform.last->closed);
+    EXPECT_TRUE(platform.Last().closed);
     EXPECT_NE(said.find("Connecting...\nRequesting Information...\nConnecting Display...\n"
                         "Connected. Waiting for the first frame...\nWrote "),
               std::string::npos)
@@ -322,12 +272,12 @@ TEST_F(SnapshotSessionTest, LastMessageWaitsForASocketThatIsFullBeforeItCloses) 
     EXPECT_EQ(SentTypes(), "DIRq Conn");
     platform.Advance(300);
     EXPECT_FALSE(exitCode.has_value());
-    EXPECT_FALSE(platform.last->closed);
+    EXPECT_FALSE(platform.Last().closed);
     Socket().PeerReadyToSend();
     platform.Advance(10);
     ASSERT_EQ(exitCode, 0);
     EXPECT_EQ(SentTypes(), "DIRq Conn DCon");
-    EXPECT_TRUE(platform.last->closed);
+    EXPECT_TRUE(platform.Last().closed);
 }
 
 TEST_F(SnapshotSessionTest, SocketThatNeverTakesTheLastMessageIsClosedAfterASecond) {
@@ -339,7 +289,7 @@ TEST_F(SnapshotSessionTest, SocketThatNeverTakesTheLastMessageIsClosedAfterASeco
     EXPECT_FALSE(exitCode.has_value());
     platform.Advance(10);
     ASSERT_EQ(exitCode, 0);
-    EXPECT_TRUE(platform.last->closed);
+    EXPECT_TRUE(platform.Last().closed);
     EXPECT_NE(said.find("did not take the last messages"), std::string::npos) << said;
 }
 
