@@ -7,9 +7,10 @@ class CRemoteListener;
 // "<n>_Name", "<n>_Address", "<n>_Port" and "<n>_Passworded" numbered from 0 without gaps.
 
 inline constexpr const char* MANUAL_ENTRIES_SECTION = "Manual Entries";
-// A count beyond this is a damaged profile, not a user's list: loading or blanking that many entries
-// would hang the program.
-inline constexpr int MAX_MANUAL_ENTRIES = 4096;
+// A count beyond this is a damaged profile, not a user's list. Every entry is four keys and every key a
+// read of the whole file, and a save writes them all back, so the cost of a damaged count grows with its
+// square: 4096 took minutes to load and to save.
+inline constexpr int MAX_MANUAL_ENTRIES = 256;
 
 // Adds every stored desk to the listener as a manual desk, in stored order.
 void LoadManualEntries(const platform::Profile& profile, CRemoteListener& listener);
