@@ -280,21 +280,3 @@ TEST_F(QtLoopback, AResolvedHostNameConnects) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::string runtimeFolder =
-        (std::filesystem::temp_directory_path() / "orvan-display-test-XXXXXX").string();
-    if (::mkdtemp(runtimeFolder.data()) != nullptr)
-        qputenv("XDG_RUNTIME_DIR", runtimeFolder.c_str());
-    int result = 0;
-    {
-        QApplication application(argc, argv);
-        ::testing::InitGoogleTest(&argc, argv);
-        result = RUN_ALL_TESTS();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(runtimeFolder, ignored);
-    return result;
-}
