@@ -1,7 +1,10 @@
 // The bytes a desk sends, split into receives, through the receive loop, the stream cut and the
-// dispatcher, with the display in each of its eight states. States 3 to 7 are reached the way a desk
-// takes the monitor there (connect, "DIRs", "CRsp"); 0 has no socket, so its bytes go straight to the
-// cut; 1 is the state a failed connect leaves with its socket still open; 2 is a connect under way.
+// dispatcher, with the display in each of its eight states. States 3 and 4 are reached the way a desk
+// takes the monitor there (connect, "DIRs"), 6 and 7 by the desk's "CRsp"; 5 is entered directly, with the
+// built-in fonts the display made once (making them is most of a run's time otherwise; a "CRsp" in the
+// bytes of a state 4 run takes the desk's own road). 0 has no socket, so its bytes go straight to the cut;
+// 1 is the state a failed connect leaves with its socket still open; 2 is a connect under way. One display
+// serves every run but state 0's, as one window serves connection after connection.
 //
 // Input: a mode byte, a byte that shapes the receives, then the stream.
 //   mode bits 0-2  the state the bytes arrive in
@@ -50,10 +53,22 @@ class StreamHarness : public CDisplayWnd, public CDisplayWndPage {
         SetLog(&m_log);
         m_pPage = this;
         m_host = std::make_unique<platform::HeadlessWindowHost>(*this, kSide, kSide);
-        SetRemoteSize(kSide, kSide, false);
     }
     ~StreamHarness() override { m_host.reset(); }
 
+    // What a connection does not reset goes back to how a fresh window has it.
+    void Reset() {
+        m_host->Resize(kSide, kSide);
+        SetRemoteSize(kSide, kSide, false);
+        m_bInFrame = false;
+        m_Palette.fill(0);
+        m_nResizeDelay = 0;
+    }
+    void EnterConnected() {
+        if (!m_SystemFonts[0])
+            CreateSystemFonts();
+        SetState(STATE_CONNECTED);
+    }
     // The receive path without a socket: what state 0 would do with bytes, were any to arrive.
     void ReceiveWithoutSocket(const std::string& bytes) {
         m_receiveBuffer.Append(static_cast<uint32_t>(bytes.size()), bytes.data());
@@ -79,8 +94,8 @@ bool IsAlive(const fake::FakePlatform& platform, const fake::FakeSocket* socket)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fake::FakePlatform platform;
-    StreamHarness display;
+    static fake::FakePlatform* platform = new fake::FakePlatform;
+    static StreamHarness* reused = new StreamHarness;
 
     FuzzInput input(data, size);
     const uint8_t mode = input.Byte();
@@ -88,10 +103,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t step = input.Byte() | 1u;
     const std::vector<uint8_t> stream = input.Rest();
 
+    std::unique_ptr<StreamHarness> fresh;
+    StreamHarness* display = reused;
     fake::FakeSocket* desk = nullptr;
-    if (state != CRemoteDisplay::STATE_INITIALISING) {
-        display.Connect("127.0.0.1", 8811, "pw", (mode & 8) != 0);
-        desk = platform.LastSocket();
+    if (state == CRemoteDisplay::STATE_INITIALISING) {
+        fresh = std::make_unique<StreamHarness>();
+        display = fresh.get();
+        display->Reset();
+    } else {
+        display->Reset();
+        display->Connect("127.0.0.1", 8811, "pw", (mode & 8) != 0);
+        desk = platform->LastSocket();
         if (desk == nullptr)
             return 0;
         if (mode & 32)
@@ -103,18 +125,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (state >= CRemoteDisplay::STATE_CONNECTING_DISPLAY)
             desk->PeerSend(
                 Packet("DIRs", std::string("\x07\x00", 2) + Le32((mode >> 4) & 1) + "desk" + '\0'));
-        if (state >= CRemoteDisplay::STATE_CONNECTED) {
+        if (state == CRemoteDisplay::STATE_CONNECTED)
+            display->EnterConnected();
+        if (state > CRemoteDisplay::STATE_CONNECTED) {
             const uint32_t code = static_cast<uint32_t>(state - CRemoteDisplay::STATE_CONNECTED + 1);
             desk->PeerSend(Packet("CRsp", Le32(0) + Le32(code) + std::string("\x03\x00", 2)));
         }
-        if (display.GetState() != state)
+        if (display->GetState() != state)
             __builtin_trap();  // the road to the state itself is broken
     }
 
     // Receives of varying sizes, the clock moving between them.
     size_t pos = 0;
     while (pos < stream.size()) {
-        if (desk != nullptr && !(IsAlive(platform, desk) && desk->IsOpen()))
+        if (desk != nullptr && !(IsAlive(*platform, desk) && desk->IsOpen()))
             break;
         const size_t chunk =
             std::min<size_t>(stream.size() - pos, 1 + (step % 97) * (step % 7 == 0 ? 64 : 1));
@@ -122,25 +146,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (desk != nullptr)
             desk->PeerSend(bytes);
         else
-            display.ReceiveWithoutSocket(bytes);
+            display->ReceiveWithoutSocket(bytes);
         pos += chunk;
         step = step * 1103515245u + 12345u;
         if ((mode & 64) && step % 5 == 0)
-            display.Host().Resize(16 + static_cast<int32_t>(step >> 8) % 80,
-                                  16 + static_cast<int32_t>(step >> 16) % 80);
+            display->Host().Resize(16 + static_cast<int32_t>(step >> 8) % 80,
+                                   16 + static_cast<int32_t>(step >> 16) % 80);
         if ((mode & 128) && step % 3 == 0) {
             const int32_t x = static_cast<int32_t>(step >> 8) % kSide,
                           y = static_cast<int32_t>(step >> 16) % kSide;
-            display.OnLButtonDown(x, y);
-            display.OnMouseMove(y, x);
-            display.OnLButtonUp(y, x);
+            display->OnLButtonDown(x, y);
+            display->OnMouseMove(y, x);
+            display->OnLButtonUp(y, x);
             platform::KeyMessage key;
             key.kind = (step >> 7) & 1 ? platform::KeyMessageKind::Char : platform::KeyMessageKind::KeyDown;
             key.code = static_cast<uint8_t>(step >> 24);
-            display.PreTranslateKey(key);
+            display->PreTranslateKey(key);
         }
-        platform.Advance(step % 300);
+        platform->Advance(step % 300);
     }
-    platform.Advance(25000);  // ticks, pings and time-outs on whatever state the bytes left
+    platform->Advance(25000);  // ticks, pings and time-outs on whatever state the bytes left
     return 0;
 }
