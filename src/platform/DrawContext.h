@@ -73,6 +73,10 @@ class DrawContext {
     // A monochrome source: 0 bits take the text colour, 1 bits the background colour.
     void BitBlt(int32_t x, int32_t y, int32_t width, int32_t height, const MonoBitmap& source,
                 int32_t sourceX, int32_t sourceY, RasterOp op);
+    // The whole monochrome bitmap with its first pixel at (x, y): its 0 bits (ink) take `color`, every
+    // other pixel is left as it is. The same as an AND with black ink on white, then an OR with the
+    // colour on black, on pixels whose top byte is opaque, in one pass.
+    void PaintMonoInk(int32_t x, int32_t y, const MonoBitmap& mono, ColorRef color);
     // Scales the source rectangle into the destination rectangle: enlarging takes the nearest source
     // pixel, shrinking ANDs the source pixels that fall on one destination pixel (black wins). A negative
     // width or height mirrors; (x, y) is then the excluded far edge. A source rectangle that is not

@@ -1,5 +1,6 @@
 // Block copies: plain, monochrome into colour, and stretched.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -147,6 +148,40 @@ void DrawContext::BitBlt(int32_t x, int32_t y, int32_t width, int32_t height, co
     for (int32_t row = 0; row < area.Height(); ++row) {
         expand(m_bitmap->Row(area.top + row) + area.left, source.Row(firstSourceY + row), firstSourceX,
                area.Width(), ink, paper);
+    }
+}
+
+void DrawContext::PaintMonoInk(int32_t x, int32_t y, const MonoBitmap& mono, ColorRef color) {
+    int32_t firstSourceX = 0;
+    int32_t firstSourceY = 0;
+    const Rect area = BlitArea(x, y, mono.Width(), mono.Height(), mono.Width(), mono.Height(), 0, 0,
+                               firstSourceX, firstSourceY);
+    if (area.IsEmpty())
+        return;
+    const uint32_t pixel = PixelFromColorRef(color);
+    const int32_t firstBit = firstSourceX;
+    const int32_t endBit = firstSourceX + area.Width();
+    const int32_t firstByte = firstBit >> 3;
+    const int32_t lastByte = (endBit - 1) >> 3;
+    // The bits of the first and last byte that lie within the clipped columns.
+    const uint32_t firstMask = 0xFFu >> (firstBit & 7);
+    const uint32_t lastMask = (0xFFu << (7 - ((endBit - 1) & 7))) & 0xFFu;
+    for (int32_t row = 0; row < area.Height(); ++row) {
+        const uint8_t* bits = mono.Row(firstSourceY + row);
+        // Source bit b lands on target[b - firstBit].
+        uint32_t* target = m_bitmap->Row(area.top + row) + area.left;
+        for (int32_t byte = firstByte; byte <= lastByte; ++byte) {
+            uint32_t ink = ~static_cast<uint32_t>(bits[byte]) & 0xFFu;
+            if (byte == firstByte)
+                ink &= firstMask;
+            if (byte == lastByte)
+                ink &= lastMask;
+            const int32_t last = (byte << 3) + 7 - firstBit;
+            while (ink != 0) {
+                target[last - std::countr_zero(ink)] = pixel;
+                ink &= ink - 1;
+            }
+        }
     }
 }
 

@@ -38,7 +38,7 @@ bool CRemoteFont::LoadFont(const uint8_t* pBlock, size_t count) {
 void CRemoteFont::DrawText(platform::DrawContext& dc, int32_t x, int32_t y, std::string_view text,
                            platform::ColorRef color) const {
     int64_t pen = x;
-    const int32_t height = static_cast<int32_t>(m_nHeight);
+    bool painted = false;
     for (char character : text) {
         const uint8_t byte = static_cast<uint8_t>(character);
         if (byte == 0)
@@ -51,17 +51,15 @@ void CRemoteFont::DrawText(platform::DrawContext& dc, int32_t x, int32_t y, std:
         if (!glyph)
             continue;
         if (pen >= INT32_MIN && pen <= INT32_MAX) {
-            const int32_t left = static_cast<int32_t>(pen);
-            const int32_t width = static_cast<int32_t>(m_nWidth[byte]);
-            // Ink to black, the rest kept; then ink ORed to the colour.
-            dc.SetTextColor(platform::MakeColorRef(0, 0, 0));
-            dc.SetBkColor(platform::MakeColorRef(255, 255, 255));
-            dc.BitBlt(left, y, width, height, *glyph, 0, 0, platform::RasterOp::And);
-            dc.SetTextColor(color);
-            dc.SetBkColor(platform::MakeColorRef(0, 0, 0));
-            dc.BitBlt(left, y, width, height, *glyph, 0, 0, platform::RasterOp::Or);
+            dc.PaintMonoInk(static_cast<int32_t>(pen), y, *glyph, color);
+            painted = true;
         }
         pen += m_nWidth[byte];
+    }
+    // The colours the glyphs were once painted with stay selected, as later drawing may rely on.
+    if (painted) {
+        dc.SetTextColor(color);
+        dc.SetBkColor(platform::MakeColorRef(0, 0, 0));
     }
 }
 
