@@ -83,6 +83,13 @@ class DrawContext {
     // wholly inside the source bitmap draws nothing.
     void StretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, const Bitmap& source,
                     int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight, RasterOp op);
+    // A masked image: the same as an AND block copy of `mask`, then an OR block copy of `color`, in one
+    // pass: (destination & mask) | color. Plain or stretched like the copies above.
+    void MaskedBlt(int32_t x, int32_t y, int32_t width, int32_t height, const Bitmap& mask,
+                   const Bitmap& color, int32_t sourceX, int32_t sourceY);
+    void MaskedStretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, const Bitmap& mask,
+                          const Bitmap& color, int32_t sourceX, int32_t sourceY, int32_t sourceWidth,
+                          int32_t sourceHeight);
 
   private:
     void UpdateClip();
@@ -94,6 +101,12 @@ class DrawContext {
     Rect BlitArea(int32_t x, int32_t y, int32_t width, int32_t height, int32_t sourceWidth,
                   int32_t sourceHeight, int32_t sourceX, int32_t sourceY, int32_t& firstSourceX,
                   int32_t& firstSourceY) const;
+
+    // Where a stretch lands and which source pixels each destination row and column takes.
+    struct StretchPlan;
+    bool PlanStretch(int32_t x, int32_t y, int32_t width, int32_t height, const Bitmap& source,
+                     int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight,
+                     StretchPlan& plan) const;
 
     Bitmap* m_bitmap = nullptr;
     int32_t m_originX = 0;

@@ -185,16 +185,18 @@ void DrawContext::PaintMonoInk(int32_t x, int32_t y, const MonoBitmap& mono, Col
     }
 }
 
-void DrawContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, const Bitmap& source,
-                             int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight,
-                             RasterOp op) {
+struct DrawContext::StretchPlan {
+    Rect area;
+    AxisRuns columns;
+    AxisRuns rows;
+    bool Shrinking() const { return columns.shrinking || rows.shrinking; }
+};
+
+bool DrawContext::PlanStretch(int32_t x, int32_t y, int32_t width, int32_t height, const Bitmap& source,
+                              int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight,
+                              StretchPlan& plan) const {
     if (width == 0 || height == 0 || sourceWidth == 0 || sourceHeight == 0)
-        return;
-    if (&source == m_bitmap) {
-        const Bitmap taken = source;
-        StretchBlt(x, y, width, height, taken, sourceX, sourceY, sourceWidth, sourceHeight, op);
-        return;
-    }
+        return false;
     // Normalise both rectangles to left/top corners with positive sizes; a sign difference mirrors.
     const bool mirrorX = (width < 0) != (sourceWidth < 0);
     const bool mirrorY = (height < 0) != (sourceHeight < 0);
@@ -208,38 +210,134 @@ void DrawContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t height
     const int64_t sourceRows = std::abs(static_cast<int64_t>(sourceHeight));
     if (sourceLeft < 0 || sourceTop < 0 || sourceLeft + sourceColumns > source.Width() ||
         sourceTop + sourceRows > source.Height()) {
-        return;
+        return false;
     }
-    const Rect area = DeviceRect(destLeft, destTop, destLeft + destWidth, destTop + destHeight, m_deviceClip);
-    if (area.IsEmpty())
-        return;
+    plan.area = DeviceRect(destLeft, destTop, destLeft + destWidth, destTop + destHeight, m_deviceClip);
+    if (plan.area.IsEmpty())
+        return false;
     const int64_t deviceLeft = destLeft - m_originX;
     const int64_t deviceTop = destTop - m_originY;
-    const AxisRuns columns = MapAxis(area.left - deviceLeft, area.right - deviceLeft, destWidth, mirrorX,
-                                     static_cast<int32_t>(sourceLeft), sourceColumns);
-    const AxisRuns rows = MapAxis(area.top - deviceTop, area.bottom - deviceTop, destHeight, mirrorY,
-                                  static_cast<int32_t>(sourceTop), sourceRows);
+    plan.columns = MapAxis(plan.area.left - deviceLeft, plan.area.right - deviceLeft, destWidth, mirrorX,
+                           static_cast<int32_t>(sourceLeft), sourceColumns);
+    plan.rows = MapAxis(plan.area.top - deviceTop, plan.area.bottom - deviceTop, destHeight, mirrorY,
+                        static_cast<int32_t>(sourceTop), sourceRows);
+    return true;
+}
+
+namespace {
+
+// The source pixels one destination row of a stretch takes: the nearest pixel when enlarging, the AND
+// of the pixels that fall on it when shrinking.
+void GatherStretchedRow(const Bitmap& source, const AxisRuns& columns, int32_t firstRow, int32_t endRow,
+                        bool shrinking, uint32_t* combined) {
+    const size_t count = columns.first.size();
+    if (!shrinking) {
+        const uint32_t* sourceRow = source.Row(firstRow);
+        for (size_t i = 0; i < count; ++i)
+            combined[i] = sourceRow[columns.first[i]];
+        return;
+    }
+    std::fill(combined, combined + count, 0xFFFFFFFFu);
+    for (int32_t sourceRowIndex = firstRow; sourceRowIndex < endRow; ++sourceRowIndex) {
+        const uint32_t* sourceRow = source.Row(sourceRowIndex);
+        for (size_t i = 0; i < count; ++i) {
+            uint32_t value = combined[i];
+            for (int32_t column = columns.first[i]; column < columns.end[i]; ++column)
+                value &= sourceRow[column];
+            combined[i] = value;
+        }
+    }
+}
+
+void MaskRow(uint32_t* __restrict target, const uint32_t* __restrict mask, const uint32_t* __restrict color,
+             int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        target[i] = (target[i] & mask[i]) | color[i] | kOpaqueAlpha;
+}
+
+}  // namespace
+
+void DrawContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, const Bitmap& source,
+                             int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight,
+                             RasterOp op) {
+    if (&source == m_bitmap) {
+        if (width == 0 || height == 0 || sourceWidth == 0 || sourceHeight == 0)
+            return;
+        const Bitmap taken = source;
+        StretchBlt(x, y, width, height, taken, sourceX, sourceY, sourceWidth, sourceHeight, op);
+        return;
+    }
+    StretchPlan plan;
+    if (!PlanStretch(x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight, plan))
+        return;
+    const Rect& area = plan.area;
     const int32_t count = area.Width();
     std::vector<uint32_t> combined(static_cast<size_t>(count));
+    // Enlarged rows repeat: a source row is gathered once for all the rows that take it.
+    int32_t gatheredRow = -1;
     for (int32_t row = 0; row < area.Height(); ++row) {
-        if (!columns.shrinking && !rows.shrinking) {
-            const uint32_t* sourceRow = source.Row(rows.first[row]);
-            for (int32_t i = 0; i < count; ++i)
-                combined[i] = sourceRow[columns.first[i]];
-        } else {
-            std::fill(combined.begin(), combined.end(), 0xFFFFFFFFu);
-            for (int32_t sourceRowIndex = rows.first[row]; sourceRowIndex < rows.end[row]; ++sourceRowIndex) {
-                const uint32_t* sourceRow = source.Row(sourceRowIndex);
-                for (int32_t i = 0; i < count; ++i) {
-                    uint32_t value = combined[i];
-                    for (int32_t column = columns.first[i]; column < columns.end[i]; ++column) {
-                        value &= sourceRow[column];
-                    }
-                    combined[i] = value;
-                }
-            }
+        if (plan.Shrinking() || plan.rows.first[row] != gatheredRow) {
+            GatherStretchedRow(source, plan.columns, plan.rows.first[row], plan.rows.end[row],
+                               plan.Shrinking(), combined.data());
+            gatheredRow = plan.rows.first[row];
         }
         CombineRow(m_bitmap->Row(area.top + row) + area.left, combined.data(), count, op);
+    }
+}
+
+void DrawContext::MaskedBlt(int32_t x, int32_t y, int32_t width, int32_t height, const Bitmap& mask,
+                            const Bitmap& color, int32_t sourceX, int32_t sourceY) {
+    if (&mask == m_bitmap || &color == m_bitmap || mask.Width() != color.Width() ||
+        mask.Height() != color.Height()) {
+        BitBlt(x, y, width, height, mask, sourceX, sourceY, RasterOp::And);
+        BitBlt(x, y, width, height, color, sourceX, sourceY, RasterOp::Or);
+        return;
+    }
+    int32_t firstSourceX = 0;
+    int32_t firstSourceY = 0;
+    const Rect area = BlitArea(x, y, width, height, mask.Width(), mask.Height(), sourceX, sourceY,
+                               firstSourceX, firstSourceY);
+    if (area.IsEmpty())
+        return;
+    for (int32_t row = 0; row < area.Height(); ++row) {
+        MaskRow(m_bitmap->Row(area.top + row) + area.left, mask.Row(firstSourceY + row) + firstSourceX,
+                color.Row(firstSourceY + row) + firstSourceX, area.Width());
+    }
+}
+
+void DrawContext::MaskedStretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, const Bitmap& mask,
+                                   const Bitmap& color, int32_t sourceX, int32_t sourceY, int32_t sourceWidth,
+                                   int32_t sourceHeight) {
+    if (&mask == m_bitmap || &color == m_bitmap || mask.Width() != color.Width() ||
+        mask.Height() != color.Height()) {
+        StretchBlt(x, y, width, height, mask, sourceX, sourceY, sourceWidth, sourceHeight, RasterOp::And);
+        StretchBlt(x, y, width, height, color, sourceX, sourceY, sourceWidth, sourceHeight, RasterOp::Or);
+        return;
+    }
+    StretchPlan plan;
+    if (!PlanStretch(x, y, width, height, mask, sourceX, sourceY, sourceWidth, sourceHeight, plan))
+        return;
+    const Rect& area = plan.area;
+    const int32_t count = area.Width();
+    std::vector<uint32_t> combined(2 * static_cast<size_t>(count));
+    uint32_t* const maskRow = combined.data();
+    uint32_t* const colorRow = combined.data() + count;
+    int32_t gatheredRow = -1;
+    for (int32_t row = 0; row < area.Height(); ++row) {
+        if (plan.Shrinking()) {
+            GatherStretchedRow(mask, plan.columns, plan.rows.first[row], plan.rows.end[row], true, maskRow);
+            GatherStretchedRow(color, plan.columns, plan.rows.first[row], plan.rows.end[row], true, colorRow);
+        } else if (plan.rows.first[row] != gatheredRow) {
+            gatheredRow = plan.rows.first[row];
+            const uint32_t* maskSource = mask.Row(gatheredRow);
+            const uint32_t* colorSource = color.Row(gatheredRow);
+            for (int32_t i = 0; i < count; ++i) {
+                const int32_t column = plan.columns.first[i];
+                maskRow[i] = maskSource[column];
+                colorRow[i] = colorSource[column];
+            }
+        }
+        MaskRow(m_bitmap->Row(area.top + row) + area.left, maskRow, colorRow, count);
     }
 }
 

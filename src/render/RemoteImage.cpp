@@ -121,8 +121,7 @@ void CRemoteImage::Draw(platform::DrawContext& dc, int32_t x, int32_t y) const {
     if (!m_pColor)
         return;
     if (m_pMask) {
-        dc.BitBlt(x, y, m_nWidth, m_nHeight, m_pMask->GetBitmap(), 0, 0, platform::RasterOp::And);
-        dc.BitBlt(x, y, m_nWidth, m_nHeight, m_pColor->GetBitmap(), 0, 0, platform::RasterOp::Or);
+        dc.MaskedBlt(x, y, m_nWidth, m_nHeight, m_pMask->GetBitmap(), m_pColor->GetBitmap(), 0, 0);
     } else {
         dc.BitBlt(x, y, m_nWidth, m_nHeight, m_pColor->GetBitmap(), 0, 0, platform::RasterOp::Copy);
     }
@@ -133,10 +132,8 @@ void CRemoteImage::DrawStretched(platform::DrawContext& dc, int32_t x, int32_t y
     if (!m_pColor)
         return;
     if (m_pMask) {
-        dc.StretchBlt(x, y, nWidth, nHeight, m_pMask->GetBitmap(), 0, 0, m_nWidth, m_nHeight,
-                      platform::RasterOp::And);
-        dc.StretchBlt(x, y, nWidth, nHeight, m_pColor->GetBitmap(), 0, 0, m_nWidth, m_nHeight,
-                      platform::RasterOp::Or);
+        dc.MaskedStretchBlt(x, y, nWidth, nHeight, m_pMask->GetBitmap(), m_pColor->GetBitmap(), 0, 0,
+                            m_nWidth, m_nHeight);
     } else {
         dc.StretchBlt(x, y, nWidth, nHeight, m_pColor->GetBitmap(), 0, 0, m_nWidth, m_nHeight,
                       platform::RasterOp::Copy);

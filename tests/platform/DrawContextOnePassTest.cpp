@@ -163,4 +163,172 @@ TEST(MonoInk, RandomGlyphsAndClipsMatchTheTwoPasses) {
     }
 }
 
+// ---------------------------------------------------------------- masked images
+
+// A 13 × 4 image as its two halves: a mask of black (opaque) and white (transparent) with some other
+// values too, and a colour whose top byte is not always set, so both passes' rules show.
+struct MaskedImage {
+    Bitmap mask;
+    Bitmap color;
+};
+
+MaskedImage Image(int32_t width, int32_t height, uint32_t seed) {
+    std::mt19937 random(seed);
+    MaskedImage image{Bitmap(width, height), Bitmap(width, height)};
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const uint32_t kind = random() % 4;
+            image.mask.Row(y)[x] = kind == 0 ? 0xFFFFFFFFu : kind == 1 ? 0xFF000000u : random();
+            image.color.Row(y)[x] = kind == 0 ? 0xFF000000u : random();
+        }
+    }
+    return image;
+}
+
+class MaskedCopy : public testing::TestWithParam<Placement> {};
+
+TEST_P(MaskedCopy, PaintsWhatTheAndThenOrCopiesPaint) {
+    const Placement& p = GetParam();
+    const MaskedImage image = Image(13, 4, 7);
+    // The whole image, then a part of it from inside, then a part reaching past the image.
+    const struct {
+        int32_t width, height, sourceX, sourceY;
+    } sources[] = {{13, 4, 0, 0}, {6, 2, 5, 1}, {20, 9, -3, 2}};
+    for (const auto& source : sources) {
+        Bitmap expected = Canvas();
+        {
+            DrawContext dc(expected);
+            Prepare(dc, p);
+            dc.BitBlt(p.x, p.y, source.width, source.height, image.mask, source.sourceX, source.sourceY,
+                      RasterOp::And);
+            dc.BitBlt(p.x, p.y, source.width, source.height, image.color, source.sourceX, source.sourceY,
+                      RasterOp::Or);
+        }
+        Bitmap painted = Canvas();
+        DrawContext dc(painted);
+        Prepare(dc, p);
+        dc.MaskedBlt(p.x, p.y, source.width, source.height, image.mask, image.color, source.sourceX,
+                     source.sourceY);
+        EXPECT_EQ(Pixels(painted), Pixels(expected)) << source.sourceX;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, MaskedCopy, testing::ValuesIn(kPlacements),
+                         [](const testing::TestParamInfo<Placement>& info) { return info.param.name; });
+
+// Destination sizes for the 13 × 4 image: the same, enlarged, shrunk, mixed, mirrored either way.
+struct StretchSize {
+    int32_t width, height, sourceX, sourceY, sourceWidth, sourceHeight;
+};
+const StretchSize kStretchSizes[] = {
+    {13, 4, 0, 0, 13, 4},  {33, 10, 0, 0, 13, 4}, {5, 2, 0, 0, 13, 4},     {29, 3, 0, 0, 13, 4},
+    {-20, 7, 0, 0, 13, 4}, {9, -6, 0, 0, 13, 4},  {20, 7, 13, 4, -13, -4}, {7, 9, 2, 1, 8, 3},
+    {7, 9, 2, 1, 12, 3},  // the source rectangle reaches past the image: nothing is drawn
+};
+
+class MaskedStretch : public testing::TestWithParam<Placement> {};
+
+TEST_P(MaskedStretch, PaintsWhatTheAndThenOrStretchesPaint) {
+    const Placement& p = GetParam();
+    const MaskedImage image = Image(13, 4, 11);
+    for (const StretchSize& size : kStretchSizes) {
+        Bitmap expected = Canvas();
+        {
+            DrawContext dc(expected);
+            Prepare(dc, p);
+            dc.StretchBlt(p.x, p.y, size.width, size.height, image.mask, size.sourceX, size.sourceY,
+                          size.sourceWidth, size.sourceHeight, RasterOp::And);
+            dc.StretchBlt(p.x, p.y, size.width, size.height, image.color, size.sourceX, size.sourceY,
+                          size.sourceWidth, size.sourceHeight, RasterOp::Or);
+        }
+        Bitmap painted = Canvas();
+        DrawContext dc(painted);
+        Prepare(dc, p);
+        dc.MaskedStretchBlt(p.x, p.y, size.width, size.height, image.mask, image.color, size.sourceX,
+                            size.sourceY, size.sourceWidth, size.sourceHeight);
+        EXPECT_EQ(Pixels(painted), Pixels(expected)) << size.width << " x " << size.height;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, MaskedStretch, testing::ValuesIn(kPlacements),
+                         [](const testing::TestParamInfo<Placement>& info) { return info.param.name; });
+
+TEST(MaskedStretch, RandomSizesAndClipsMatchTheTwoStretches) {
+    std::mt19937 random(77);
+    const auto between = [&random](int32_t low, int32_t high) {
+        return std::uniform_int_distribution<int32_t>(low, high)(random);
+    };
+    for (int run = 0; run < 400; ++run) {
+        const MaskedImage image = Image(between(1, 9), between(1, 9), static_cast<uint32_t>(run));
+        const int32_t width = between(-30, 30), height = between(-12, 12);
+        const Placement p{"random", between(-20, 30), between(-8, 14), between(0, 1) == 1,
+                          Rect{between(-4, 20), between(-2, 6), between(0, 28), between(0, 11)}};
+        Bitmap expected = Canvas();
+        {
+            DrawContext dc(expected);
+            Prepare(dc, p);
+            dc.StretchBlt(p.x, p.y, width, height, image.mask, 0, 0, image.mask.Width(), image.mask.Height(),
+                          RasterOp::And);
+            dc.StretchBlt(p.x, p.y, width, height, image.color, 0, 0, image.mask.Width(), image.mask.Height(),
+                          RasterOp::Or);
+        }
+        Bitmap painted = Canvas();
+        DrawContext dc(painted);
+        Prepare(dc, p);
+        dc.MaskedStretchBlt(p.x, p.y, width, height, image.mask, image.color, 0, 0, image.mask.Width(),
+                            image.mask.Height());
+        ASSERT_EQ(Pixels(painted), Pixels(expected)) << "run " << run;
+    }
+}
+
+// A mask and colour of different sizes, or a source that is the target itself, take the two passes.
+TEST(MaskedCopy, UnmatchedHalvesAndTheTargetAsSourceTakeTheTwoPasses) {
+    const MaskedImage wide = Image(13, 4, 3);
+    const MaskedImage narrow = Image(5, 6, 4);
+    for (bool stretch : {false, true}) {
+        Bitmap expected = Canvas();
+        Bitmap painted = Canvas();
+        {
+            DrawContext dc(expected);
+            if (stretch) {
+                dc.StretchBlt(2, 1, 20, 7, wide.mask, 0, 0, 5, 4, RasterOp::And);
+                dc.StretchBlt(2, 1, 20, 7, narrow.color, 0, 0, 5, 4, RasterOp::Or);
+            } else {
+                dc.BitBlt(2, 1, 13, 6, wide.mask, 0, 0, RasterOp::And);
+                dc.BitBlt(2, 1, 13, 6, narrow.color, 0, 0, RasterOp::Or);
+            }
+        }
+        {
+            DrawContext dc(painted);
+            if (stretch)
+                dc.MaskedStretchBlt(2, 1, 20, 7, wide.mask, narrow.color, 0, 0, 5, 4);
+            else
+                dc.MaskedBlt(2, 1, 13, 6, wide.mask, narrow.color, 0, 0);
+        }
+        EXPECT_EQ(Pixels(painted), Pixels(expected)) << stretch;
+
+        Bitmap selfExpected = Canvas();
+        Bitmap selfPainted = Canvas();
+        const MaskedImage canvasSized = Image(kCanvasWidth, kCanvasHeight, 5);
+        {
+            DrawContext dc(selfExpected);
+            if (stretch) {
+                dc.StretchBlt(3, 2, 15, 5, selfExpected, 0, 0, 6, 4, RasterOp::And);
+                dc.StretchBlt(3, 2, 15, 5, canvasSized.color, 0, 0, 6, 4, RasterOp::Or);
+            } else {
+                dc.BitBlt(3, 2, 10, 5, selfExpected, 0, 0, RasterOp::And);
+                dc.BitBlt(3, 2, 10, 5, canvasSized.color, 0, 0, RasterOp::Or);
+            }
+        }
+        {
+            DrawContext dc(selfPainted);
+            if (stretch)
+                dc.MaskedStretchBlt(3, 2, 15, 5, selfPainted, canvasSized.color, 0, 0, 6, 4);
+            else
+                dc.MaskedBlt(3, 2, 10, 5, selfPainted, canvasSized.color, 0, 0);
+        }
+        EXPECT_EQ(Pixels(selfPainted), Pixels(selfExpected)) << stretch;
+    }
+}
+
 }  // namespace
