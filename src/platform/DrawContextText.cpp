@@ -8,17 +8,16 @@
 namespace platform {
 namespace {
 
-uint32_t DivideBy255(uint32_t value) {
-    return (value + 128 + ((value + 128) >> 8)) >> 8;
-}
-
-// Grey-level coverage blended with the text colour, per channel.
+// Grey-level coverage blended with the text colour, each channel rounded as round(sum / 255) is:
+// (v + 128 + ((v + 128) >> 8)) >> 8. Red and blue go together in one word, a channel per 16 bits (a
+// channel's sum never exceeds 255 × 255, so neither carries into the other); green goes alone.
 uint32_t Blend(uint32_t target, uint32_t ink, uint32_t coverage) {
     const uint32_t keep = 255 - coverage;
-    const uint32_t red = DivideBy255(((ink >> 16) & 0xFF) * coverage + ((target >> 16) & 0xFF) * keep);
-    const uint32_t green = DivideBy255(((ink >> 8) & 0xFF) * coverage + ((target >> 8) & 0xFF) * keep);
-    const uint32_t blue = DivideBy255((ink & 0xFF) * coverage + (target & 0xFF) * keep);
-    return kOpaqueAlpha | (red << 16) | (green << 8) | blue;
+    uint32_t redBlue = (ink & 0x00FF00FFu) * coverage + (target & 0x00FF00FFu) * keep + 0x00800080u;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t green = ((ink >> 8) & 0xFFu) * coverage + ((target >> 8) & 0xFFu) * keep + 128u;
+    green = (green + (green >> 8)) & 0xFF00u;
+    return kOpaqueAlpha | redBlue | green;
 }
 
 }  // namespace
