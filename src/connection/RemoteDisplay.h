@@ -44,6 +44,8 @@ class CRemoteDisplay : public platform::Window {
 
     static constexpr uint32_t SEND_QUEUE_SIZE = 16384;
     static constexpr uint32_t RECEIVE_CHUNK = 32768;
+    // What the receive loop gathers at most before it cuts packets and reads on.
+    static constexpr uint32_t RECEIVE_CUT_BYTES = 4 * RECEIVE_CHUNK;
     static constexpr uint32_t SEND_CHUNK = 4096;
     static constexpr uint32_t TICK_PERIOD_MS = 100;
     static constexpr int64_t PING_INTERVAL_MS = 1000;

@@ -8,7 +8,14 @@
 void CRemoteDisplay::OnSocketReceive(int) {
     if (!m_pSocket)
         return;
-    // Drain everything waiting before cutting packets, so one notification parses all that arrived.
+    const auto cut = [this] {
+        ParseReceived(
+            m_receiveBuffer, [this](CRemoteNetworkPacket& packet) { DispatchPacket(packet); },
+            [this](uint32_t type) { OnPacketActivity(type); });
+    };
+    // Drain everything waiting before cutting packets, so one notification parses all that arrived; but
+    // cut whenever RECEIVE_CUT_BYTES have gathered, or a desk that keeps sending while this drains would
+    // have all it sends held here at once.
     auto chunk = std::make_unique<uint8_t[]>(RECEIVE_CHUNK);
     for (;;) {
         const int received = m_pSocket->Receive(chunk.get(), static_cast<int>(RECEIVE_CHUNK));
@@ -16,10 +23,13 @@ void CRemoteDisplay::OnSocketReceive(int) {
             break;
         // A failed append loses these bytes; the cut resynchronises on the next magic.
         m_receiveBuffer.Append(static_cast<uint32_t>(received), chunk.get());
+        if (m_receiveBuffer.m_nLength >= RECEIVE_CUT_BYTES) {
+            cut();
+            if (!m_pSocket)
+                return;  // the connection ended
+        }
     }
-    ParseReceived(
-        m_receiveBuffer, [this](CRemoteNetworkPacket& packet) { DispatchPacket(packet); },
-        [this](uint32_t type) { OnPacketActivity(type); });
+    cut();
 }
 
 void CRemoteDisplay::SendPacket(const void* bytes, uint32_t count) {
