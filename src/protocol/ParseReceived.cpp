@@ -23,8 +23,12 @@ void ParseReceived(CRemoteNetworkPacket& buffer, const PacketDispatcher& dispatc
             continue;
         }
         uint32_t version = 0, length = 0, type = 0;
-        if (!buffer.Read32(version) || !buffer.Read32(length) || !buffer.Read32(type))
+        // What lies before a packet still arriving was passed over for good: it goes now, or it would
+        // be scanned again on every receive until the packet is complete.
+        if (!buffer.Read32(version) || !buffer.Read32(length) || !buffer.Read32(type)) {
+            consumed = start;
             break;
+        }
         if (!IsPlausiblePacketLength(length)) {
             buffer.m_nReadPos = start + 1;
             continue;
@@ -33,6 +37,7 @@ void ParseReceived(CRemoteNetworkPacket& buffer, const PacketDispatcher& dispatc
         if (length > available) {
             if (activity)
                 activity(type);
+            consumed = start;
             break;
         }
         const uint32_t fullLength = buffer.m_nLength;

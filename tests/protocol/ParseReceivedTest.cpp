@@ -131,10 +131,10 @@ TEST_F(ReceiveStream, GarbageBeforeAMagicIsSkipped) {
     EXPECT_EQ(Held(), "");
 }
 
-TEST_F(ReceiveStream, GarbageBeforeAnIncompletePacketGoesWithThatPacket) {
+TEST_F(ReceiveStream, GarbageBeforeAnIncompletePacketGoesAtOnce) {
     const std::string packet = MakePacket(kPing, "ok");
     Receive("zz" + packet.substr(0, 17));
-    EXPECT_EQ(Held(), "zz" + packet.substr(0, 17));
+    EXPECT_EQ(Held(), packet.substr(0, 17));
     Receive(packet.substr(17));
     ASSERT_EQ(m_dispatched.size(), 1u);
     EXPECT_EQ(Held(), "");
