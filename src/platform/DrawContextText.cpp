@@ -1,5 +1,6 @@
 // Text output and measurement.
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "platform/DrawContext.h"
@@ -19,6 +20,46 @@ uint32_t Blend(uint32_t target, uint32_t ink, uint32_t coverage) {
     green = (green + (green >> 8)) & 0xFF00u;
     return kOpaqueAlpha | redBlue | green;
 }
+
+// Every pixel of a row's ink span is blended, without a branch per pixel: coverage 0 gives the pixel
+// itself and 255 the ink, exactly.
+#if defined(__GNUC__)
+// The same blend on every channel of two pixels at once, in 16-bit lanes (a channel's sum fits them).
+using Bytes8 = uint8_t __attribute__((vector_size(8)));
+using Lanes8 = uint16_t __attribute__((vector_size(16)));
+
+inline Lanes8 BlendLanes(Lanes8 target, Lanes8 ink, Lanes8 coverage) {
+    Lanes8 sum = ink * coverage + target * (255 - coverage) + 128;
+    return (sum + (sum >> 8)) >> 8;
+}
+
+void BlendRow(uint32_t* target, const uint8_t* coverage, int64_t count, uint32_t ink) {
+    Bytes8 inkBytes;
+    const uint32_t inkPair[2] = {ink, ink};
+    std::memcpy(&inkBytes, inkPair, sizeof inkBytes);
+    const Lanes8 inkLanes = __builtin_convertvector(inkBytes, Lanes8);
+    int64_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        Bytes8 pixels;
+        std::memcpy(&pixels, target + i, sizeof pixels);
+        const uint16_t a = coverage[i], b = coverage[i + 1];
+        const Lanes8 amounts = {a, a, a, a, b, b, b, b};
+        const Bytes8 blended = __builtin_convertvector(
+            BlendLanes(__builtin_convertvector(pixels, Lanes8), inkLanes, amounts), Bytes8);
+        uint64_t pair;
+        std::memcpy(&pair, &blended, sizeof pair);
+        pair |= uint64_t{kOpaqueAlpha} << 32 | kOpaqueAlpha;
+        std::memcpy(target + i, &pair, sizeof pair);
+    }
+    if (i < count)
+        target[i] = Blend(target[i], ink, coverage[i]);
+}
+#else
+void BlendRow(uint32_t* target, const uint8_t* coverage, int64_t count, uint32_t ink) {
+    for (int64_t i = 0; i < count; ++i)
+        target[i] = Blend(target[i], ink, coverage[i]);
+}
+#endif
 
 }  // namespace
 
@@ -57,16 +98,12 @@ void DrawContext::TextOut(int32_t x, int32_t y, std::string_view text, const Rec
         if (firstColumn >= endColumn || firstRow >= endRow)
             continue;
         for (int64_t row = firstRow; row < endRow; ++row) {
-            const uint8_t* coverage = glyph.coverage.data() + (row - top) * glyph.width;
-            uint32_t* target = m_bitmap->Row(static_cast<int32_t>(row));
-            for (int64_t column = firstColumn; column < endColumn; ++column) {
-                const uint32_t amount = coverage[column - left];
-                if (amount == 255) {
-                    target[column] = ink;
-                } else if (amount != 0) {
-                    target[column] = Blend(target[column], ink, amount);
-                }
-            }
+            const Font::Glyph::InkSpan span = glyph.inkSpans[static_cast<size_t>(row - top)];
+            const int64_t from = std::max<int64_t>(firstColumn, left + span.first);
+            const int64_t to = std::min<int64_t>(endColumn, left + span.end);
+            const uint8_t* coverage = glyph.coverage.data() + (row - top) * glyph.width + (from - left);
+            uint32_t* target = m_bitmap->Row(static_cast<int32_t>(row)) + from;
+            BlendRow(target, coverage, to - from, ink);
         }
     }
 }

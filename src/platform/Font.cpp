@@ -33,6 +33,21 @@ int32_t RoundScaled(int64_t units, int32_t emPixels, int32_t unitsPerEm) {
     return static_cast<int32_t>(std::lround(static_cast<double>(units) * emPixels / unitsPerEm));
 }
 
+void FindInkSpans(Font::Glyph& glyph) {
+    glyph.inkSpans.assign(static_cast<size_t>(glyph.height), Font::Glyph::InkSpan{});
+    for (int32_t y = 0; y < glyph.height; ++y) {
+        const uint8_t* row =
+            glyph.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(glyph.width);
+        int32_t first = 0;
+        while (first < glyph.width && row[first] == 0)
+            ++first;
+        int32_t end = glyph.width;
+        while (end > first && row[end - 1] == 0)
+            --end;
+        glyph.inkSpans[static_cast<size_t>(y)] = Font::Glyph::InkSpan{first, end};
+    }
+}
+
 void CopyBitmap(const FT_Bitmap& bitmap, Font::Glyph& glyph) {
     glyph.width = static_cast<int32_t>(bitmap.width);
     glyph.height = static_cast<int32_t>(bitmap.rows);
@@ -136,6 +151,7 @@ const Font::Glyph& Font::GlyphFor(uint8_t byte) {
     cached->top = slot->bitmap_top;
     cached->advance = static_cast<int32_t>((slot->advance.x + 32) >> 6);
     CopyBitmap(slot->bitmap, *cached);
+    FindInkSpans(*cached);
     return *cached;
 }
 

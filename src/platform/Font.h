@@ -19,8 +19,15 @@ class Font {
         int32_t top = 0;   // from the baseline up to the first row
         int32_t width = 0;
         int32_t height = 0;
+        // Per row, the columns from the first to past the last with any coverage (none: first == end), so
+        // text output skips the transparent ends.
+        struct InkSpan {
+            int32_t first = 0;
+            int32_t end = 0;
+        };
         int32_t advance = 0;            // whole pixels
         std::vector<uint8_t> coverage;  // width × height, 255 = full ink
+        std::vector<InkSpan> inkSpans;  // height
     };
 
     // A size of `tenthsOfPoint` at 96 dots per inch: a character height (em) of
