@@ -92,6 +92,11 @@ void CRemoteDisplay::ProcessGfxCommands(uint32_t count, const uint8_t* bytes) {
                 if (!clamp.Clamp(x1, y1, x2, y2))
                     break;
                 const platform::ColorRef colour = m_Palette[command.U8(10)];
+                // The line with its last point: a straight run is the span from one end to the other.
+                if (x1 == x2 || y1 == y2) {
+                    surface.FillRect(platform::Rect{x1, y1, x2 + 1, y2 + 1}, colour);
+                    break;
+                }
                 surface.Line(x1, y1, x2, y2, colour);
                 surface.SetPixel(x2, y2, colour);
                 break;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "DisplayTestSupport.h"
+#include "platform/DrawContext.h"
 
 // The graphics interpreter pinned pixel by pixel on a small surface in a 100 × 80 window.
 
@@ -124,6 +126,38 @@ TEST_F(GfxInterpreter, LinesIncludeBothEndsAndMustStartAtTheTopLeft) {
     DrawFrame(commands);
     const std::vector<std::pair<int, int>> expected{{5, 20}, {6, 20}, {7, 20}, {8, 20}, {9, 20}, {10, 20}};
     EXPECT_EQ(PixelsOf(kRed), expected);
+}
+
+// Straight lines take a faster road than the general line; they must cover the same pixels: the line
+// without its last point, then that point.
+TEST_F(GfxInterpreter, StraightLinesCoverWhatTheGeneralLineAndItsEndPointCover) {
+    SetPalette(2, 255, 0, 0);
+    struct Case {
+        int x1, y1, x2, y2;
+    };
+    const Case cases[] = {{5, 20, 10, 20},   {30, 2, 30, 9},  {40, 40, 40, 40}, {90, 70, 200, 70},
+                          {95, 10, 95, 300}, {0, 79, 99, 79}, {99, 0, 99, 0},   {0, 0, 0, 79}};
+    for (const Case& c : cases) {
+        desk::GfxWriter clear, line;
+        clear.FillRgb(0, 0, 200, 200, 0, 0, 0);
+        DrawFrame(clear);
+        line.Line(static_cast<uint16_t>(c.x1), static_cast<uint16_t>(c.y1), static_cast<uint16_t>(c.x2),
+                  static_cast<uint16_t>(c.y2), 2);
+        DrawFrame(line);
+        const platform::Bitmap& surface = display.GetSurface()->GetBitmap();
+        platform::Bitmap expected(surface.Width(), surface.Height(), kBlackPixel);
+        platform::DrawContext dc(expected);
+        const int x2 = std::min(c.x2, 101), y2 = std::min(c.y2, 81);  // the window's clamp
+        dc.Line(c.x1, c.y1, x2, y2, platform::MakeColorRef(255, 0, 0));
+        dc.SetPixel(x2, y2, platform::MakeColorRef(255, 0, 0));
+        std::vector<std::pair<int, int>> expectedRed;
+        for (int32_t y = 0; y < expected.Height(); ++y)
+            for (int32_t x = 0; x < expected.Width(); ++x)
+                if (expected.PixelAt(x, y) == kRed)
+                    expectedRed.push_back({x, y});
+        EXPECT_FALSE(expectedRed.empty());
+        EXPECT_EQ(PixelsOf(kRed), expectedRed) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+    }
 }
 
 TEST_F(GfxInterpreter, FillIncludesItsRightColumnAndBottomRow) {
