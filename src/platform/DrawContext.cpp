@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 #include <utility>
 
 #include "platform/Font.h"
@@ -93,21 +94,34 @@ void DrawContext::SetPixel(int32_t x, int32_t y, ColorRef color) {
     m_bitmap->Row(static_cast<int32_t>(deviceY))[deviceX] = PixelFromColorRef(color);
 }
 
+namespace {
+
+// The C library's wide-character fill is tuned at run time for the processor (wider stores than this
+// file is compiled for); where wchar_t is 32 bits it fills pixels just as well. Short spans stay inline.
+void FillPixels(uint32_t* first, size_t count, uint32_t pixel) {
+    if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) {
+        if (count >= 32) {
+            std::wmemset(reinterpret_cast<wchar_t*>(first), static_cast<wchar_t>(pixel), count);
+            return;
+        }
+    }
+    std::fill(first, first + count, pixel);
+}
+
+}  // namespace
+
 void DrawContext::FillRect(const Rect& rect, ColorRef color) {
     const Rect area = DeviceRect(rect.left, rect.top, rect.right, rect.bottom, m_deviceClip);
     if (area.IsEmpty())
         return;
     const uint32_t pixel = PixelFromColorRef(color);
     if (area.left == 0 && area.right == m_bitmap->Width()) {
-        uint32_t* first = m_bitmap->Row(area.top);
-        std::fill(first, first + static_cast<size_t>(area.Width()) * static_cast<size_t>(area.Height()),
-                  pixel);
+        FillPixels(m_bitmap->Row(area.top),
+                   static_cast<size_t>(area.Width()) * static_cast<size_t>(area.Height()), pixel);
         return;
     }
-    for (int32_t y = area.top; y < area.bottom; ++y) {
-        uint32_t* row = m_bitmap->Row(y);
-        std::fill(row + area.left, row + area.right, pixel);
-    }
+    for (int32_t y = area.top; y < area.bottom; ++y)
+        FillPixels(m_bitmap->Row(y) + area.left, static_cast<size_t>(area.Width()), pixel);
 }
 
 namespace {

@@ -163,6 +163,37 @@ TEST(MonoInk, RandomGlyphsAndClipsMatchTheTwoPasses) {
     }
 }
 
+// ---------------------------------------------------------------- fills
+
+// Short spans are filled inline and long ones by the C library: every width, at every alignment, fills
+// exactly its pixels; so do whole rows filled as one block.
+TEST(FillSpans, EveryWidthAndOffsetFillsExactlyItsPixels) {
+    constexpr int32_t kWidth = 80;
+    const uint32_t fill = platform::PixelFromColorRef(MakeColorRef(9, 99, 199));
+    for (int32_t left = 0; left < 5; ++left) {
+        for (int32_t width = 0; left + width <= kWidth; ++width) {
+            Bitmap bitmap(kWidth, 3, 0xFF102030u);
+            DrawContext dc(bitmap);
+            dc.FillRect(Rect{left, 1, left + width, 2}, MakeColorRef(9, 99, 199));
+            for (int32_t y = 0; y < 3; ++y) {
+                for (int32_t x = 0; x < kWidth; ++x) {
+                    const bool inside = y == 1 && x >= left && x < left + width;
+                    ASSERT_EQ(bitmap.PixelAt(x, y), inside ? fill : 0xFF102030u)
+                        << "left " << left << " width " << width << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+    Bitmap bitmap(40, 6, 0xFF102030u);
+    DrawContext dc(bitmap);
+    dc.SetClipRect(Rect{-5, 2, 45, 5});
+    dc.FillRect(Rect{-100, -100, 100, 100}, MakeColorRef(9, 99, 199));
+    for (int32_t y = 0; y < 6; ++y) {
+        for (int32_t x = 0; x < 40; ++x)
+            ASSERT_EQ(bitmap.PixelAt(x, y), y >= 2 && y < 5 ? fill : 0xFF102030u) << x << "," << y;
+    }
+}
+
 // ---------------------------------------------------------------- masked images
 
 // A 13 × 4 image as its two halves: a mask of black (opaque) and white (transparent) with some other
