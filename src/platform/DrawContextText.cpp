@@ -33,6 +33,34 @@ inline Lanes8 BlendLanes(Lanes8 target, Lanes8 ink, Lanes8 coverage) {
     return (sum + (sum >> 8)) >> 8;
 }
 
+inline void BlendPair(uint32_t* target, const uint16_t (&lanes)[8], Lanes8 inkLanes) {
+    Bytes8 pixels;
+    std::memcpy(&pixels, target, sizeof pixels);
+    Lanes8 amounts;
+    std::memcpy(&amounts, lanes, sizeof amounts);
+    const Bytes8 blended = __builtin_convertvector(
+        BlendLanes(__builtin_convertvector(pixels, Lanes8), inkLanes, amounts), Bytes8);
+    uint64_t pair;
+    std::memcpy(&pair, &blended, sizeof pair);
+    pair |= uint64_t{kOpaqueAlpha} << 32 | kOpaqueAlpha;
+    std::memcpy(target, &pair, sizeof pair);
+}
+
+Lanes8 InkLanes(uint32_t ink) {
+    Bytes8 inkBytes;
+    const uint32_t inkPair[2] = {ink, ink};
+    std::memcpy(&inkBytes, inkPair, sizeof inkBytes);
+    return __builtin_convertvector(inkBytes, Lanes8);
+}
+
+// A glyph whose ink spans all lie inside the clip, with room in the bitmap's rows for the padding
+// pixel of its last pairs: pair by pair, with no clipping.
+void BlendGlyph(uint32_t* origin, ptrdiff_t stride, const Font::Glyph& glyph, uint32_t ink) {
+    const Lanes8 inkLanes = InkLanes(ink);
+    for (const Font::Glyph::CoveragePair& pair : glyph.pairs)
+        BlendPair(origin + pair.row * stride + pair.column, pair.lanes, inkLanes);
+}
+
 void BlendRow(uint32_t* target, const uint8_t* coverage, int64_t count, uint32_t ink) {
     Bytes8 inkBytes;
     const uint32_t inkPair[2] = {ink, ink};
@@ -55,6 +83,14 @@ void BlendRow(uint32_t* target, const uint8_t* coverage, int64_t count, uint32_t
         target[i] = Blend(target[i], ink, coverage[i]);
 }
 #else
+void BlendGlyph(uint32_t* origin, ptrdiff_t stride, const Font::Glyph& glyph, uint32_t ink) {
+    for (const Font::Glyph::CoveragePair& pair : glyph.pairs) {
+        uint32_t* target = origin + pair.row * stride + pair.column;
+        target[0] = Blend(target[0], ink, pair.lanes[0]);
+        target[1] = Blend(target[1], ink, pair.lanes[4]);
+    }
+}
+
 void BlendRow(uint32_t* target, const uint8_t* coverage, int64_t count, uint32_t ink) {
     for (int64_t i = 0; i < count; ++i)
         target[i] = Blend(target[i], ink, coverage[i]);
@@ -97,6 +133,11 @@ void DrawContext::TextOut(int32_t x, int32_t y, std::string_view text, const Rec
         const int64_t endRow = std::min<int64_t>(top + glyph.height, limit.bottom);
         if (firstColumn >= endColumn || firstRow >= endRow)
             continue;
+        if (firstColumn == left && endColumn == left + glyph.width && firstRow == top &&
+            endRow == top + glyph.height && left + glyph.width < m_bitmap->Width()) {
+            BlendGlyph(m_bitmap->Row(static_cast<int32_t>(top)) + left, m_bitmap->Width(), glyph, ink);
+            continue;
+        }
         for (int64_t row = firstRow; row < endRow; ++row) {
             const Font::Glyph::InkSpan span = glyph.inkSpans[static_cast<size_t>(row - top)];
             const int64_t from = std::max<int64_t>(firstColumn, left + span.first);

@@ -34,6 +34,7 @@ int32_t RoundScaled(int64_t units, int32_t emPixels, int32_t unitsPerEm) {
 }
 
 void FindInkSpans(Font::Glyph& glyph) {
+    glyph.pairs.clear();
     glyph.inkSpans.assign(static_cast<size_t>(glyph.height), Font::Glyph::InkSpan{});
     for (int32_t y = 0; y < glyph.height; ++y) {
         const uint8_t* row =
@@ -45,6 +46,16 @@ void FindInkSpans(Font::Glyph& glyph) {
         while (end > first && row[end - 1] == 0)
             --end;
         glyph.inkSpans[static_cast<size_t>(y)] = Font::Glyph::InkSpan{first, end};
+        for (int32_t x = first; x < end; x += 2) {
+            Font::Glyph::CoveragePair pair;
+            pair.row = y;
+            pair.column = x;
+            for (int channel = 0; channel < 4; ++channel) {
+                pair.lanes[channel] = row[x];
+                pair.lanes[4 + channel] = x + 1 < end ? row[x + 1] : 0;
+            }
+            glyph.pairs.push_back(pair);
+        }
     }
 }
 

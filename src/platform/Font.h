@@ -25,9 +25,18 @@ class Font {
             int32_t first = 0;
             int32_t end = 0;
         };
+        // Two neighbouring pixels of a row's ink span, for blending two at a time: where the first lies
+        // and each one's coverage repeated for its four bytes. A span of odd width ends in a pair whose
+        // second pixel (one past the span, perhaps past the glyph) has coverage 0.
+        struct CoveragePair {
+            int32_t row = 0;
+            int32_t column = 0;
+            uint16_t lanes[8] = {};
+        };
         int32_t advance = 0;            // whole pixels
         std::vector<uint8_t> coverage;  // width × height, 255 = full ink
         std::vector<InkSpan> inkSpans;  // height
+        std::vector<CoveragePair> pairs;
     };
 
     // A size of `tenthsOfPoint` at 96 dots per inch: a character height (em) of

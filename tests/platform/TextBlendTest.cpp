@@ -114,4 +114,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextBlend,
                                          TextCase{"FarBelow", 3, 2000000000, false, {}}),
                          [](const testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 
+// Glyphs wholly inside the clip are blended two pixels at a time, an odd span padded with a pixel of no
+// coverage; every position against the bitmap's right edge and against a clip's edges takes one road or
+// the other, and both must give the reference's pixels.
+TEST(TextBlend, EveryPositionAgainstTheRightEdgeAndAClipEdge) {
+    std::unique_ptr<Font> font = Font::CreatePixelFont("DejaVu Sans", 11);
+    ASSERT_NE(font, nullptr);
+    const std::string_view text = "mil";
+    const ColorRef color = platform::MakeColorRef(0xC8, 0x10, 0x64);
+    const Rect whole{0, 0, kWidth, kHeight};
+    for (int32_t x = kWidth - 30; x <= kWidth; ++x) {
+        for (const Rect* clip : {static_cast<const Rect*>(nullptr), &whole}) {
+            for (int32_t clipRight : {kWidth, x + 4, x + 9, x + 14}) {
+                const Rect narrowed{0, 0, clipRight, kHeight};
+                const Rect* used = clip ? &narrowed : nullptr;
+                Bitmap expected = Background();
+                ReferenceText(expected, *font, x, 6, text, color, used ? narrowed.Intersect(whole) : whole);
+                Bitmap drawn = Background();
+                DrawContext dc(drawn);
+                dc.SelectFont(font.get());
+                dc.SetBkMode(platform::BackgroundMode::Transparent);
+                dc.SetTextColor(color);
+                dc.TextOut(x, 6, text, used);
+                for (int32_t y = 0; y < kHeight; ++y) {
+                    for (int32_t px = 0; px < kWidth; ++px)
+                        ASSERT_EQ(drawn.PixelAt(px, y), expected.PixelAt(px, y))
+                            << "text at " << x << ", clip right " << (used ? clipRight : kWidth) << ", pixel "
+                            << px << "," << y;
+                }
+                if (!clip)
+                    break;
+            }
+        }
+    }
+}
+
 }  // namespace
