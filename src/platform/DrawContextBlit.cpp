@@ -1,5 +1,6 @@
 // Block copies: plain, monochrome into colour, and stretched.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -151,34 +152,53 @@ void DrawContext::BitBlt(int32_t x, int32_t y, int32_t width, int32_t height, co
     }
 }
 
+namespace {
+
+// Each byte with its bits in reverse order, so that a row's first pixel lands on a word's lowest bit.
+constexpr std::array<uint8_t, 256> kReversedBytes = [] {
+    std::array<uint8_t, 256> table{};
+    for (int value = 0; value < 256; ++value) {
+        int reversed = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            reversed |= ((value >> bit) & 1) << (7 - bit);
+        table[static_cast<size_t>(value)] = static_cast<uint8_t>(reversed);
+    }
+    return table;
+}();
+
+}  // namespace
+
 void DrawContext::PaintMonoInk(int32_t x, int32_t y, const MonoBitmap& mono, ColorRef color) {
-    int32_t firstSourceX = 0;
-    int32_t firstSourceY = 0;
-    const Rect area = BlitArea(x, y, mono.Width(), mono.Height(), mono.Width(), mono.Height(), 0, 0,
-                               firstSourceX, firstSourceY);
+    const int64_t deviceX = static_cast<int64_t>(x) - m_originX;
+    const int64_t deviceY = static_cast<int64_t>(y) - m_originY;
+    const Rect area = DeviceRect(x, y, static_cast<int64_t>(x) + mono.Width(),
+                                 static_cast<int64_t>(y) + mono.Height(), m_deviceClip);
     if (area.IsEmpty())
         return;
     const uint32_t pixel = PixelFromColorRef(color);
-    const int32_t firstBit = firstSourceX;
-    const int32_t endBit = firstSourceX + area.Width();
-    const int32_t firstByte = firstBit >> 3;
-    const int32_t lastByte = (endBit - 1) >> 3;
-    // The bits of the first and last byte that lie within the clipped columns.
-    const uint32_t firstMask = 0xFFu >> (firstBit & 7);
-    const uint32_t lastMask = (0xFFu << (7 - ((endBit - 1) & 7))) & 0xFFu;
-    for (int32_t row = 0; row < area.Height(); ++row) {
-        const uint8_t* bits = mono.Row(firstSourceY + row);
-        // Source bit b lands on target[b - firstBit].
-        uint32_t* target = m_bitmap->Row(area.top + row) + area.left;
-        for (int32_t byte = firstByte; byte <= lastByte; ++byte) {
-            uint32_t ink = ~static_cast<uint32_t>(bits[byte]) & 0xFFu;
-            if (byte == firstByte)
-                ink &= firstMask;
-            if (byte == lastByte)
-                ink &= lastMask;
-            const int32_t last = (byte << 3) + 7 - firstBit;
+    const int32_t firstBit = static_cast<int32_t>(area.left - deviceX);
+    const int32_t endBit = firstBit + area.Width();
+    const int32_t firstRow = static_cast<int32_t>(area.top - deviceY);
+    const size_t stride = mono.Stride();
+    // The clipped columns in chunks of 64, each read into a word with its first column in the lowest bit;
+    // for most glyphs one chunk holds the whole row.
+    for (int32_t chunk = firstBit & ~63; chunk < endBit; chunk += 64) {
+        const size_t firstByte = static_cast<size_t>(chunk) >> 3;
+        const size_t byteCount = std::min<size_t>(8, stride - firstByte);
+        const int32_t from = std::max(firstBit, chunk) - chunk;
+        const int32_t to = std::min(endBit, chunk + 64) - chunk;
+        const uint64_t columns = (~uint64_t{0} << from) & (to == 64 ? ~uint64_t{0} : ~(~uint64_t{0} << to));
+        // Target index of the chunk's first column, counted from the first clipped column.
+        const int32_t offset = chunk - firstBit;
+        for (int32_t row = 0; row < area.Height(); ++row) {
+            const uint8_t* bits = mono.Row(firstRow + row) + firstByte;
+            uint64_t word = 0;
+            for (size_t k = 0; k < byteCount; ++k)
+                word |= static_cast<uint64_t>(kReversedBytes[bits[k]]) << (8 * k);
+            uint64_t ink = ~word & columns;
+            uint32_t* target = m_bitmap->Row(area.top + row) + area.left;
             while (ink != 0) {
-                target[last - std::countr_zero(ink)] = pixel;
+                target[offset + std::countr_zero(ink)] = pixel;
                 ink &= ink - 1;
             }
         }

@@ -140,13 +140,14 @@ TEST(MonoInk, RandomGlyphsAndClipsMatchTheTwoPasses) {
         return std::uniform_int_distribution<int32_t>(low, high)(random);
     };
     for (int run = 0; run < 400; ++run) {
+        // Every fourth glyph is wider than a 64-bit word of bits.
         MonoBitmap glyph;
-        ASSERT_TRUE(glyph.Create(between(1, 30), between(1, 6)));
+        ASSERT_TRUE(glyph.Create(run % 4 == 0 ? between(60, 140) : between(1, 30), between(1, 6)));
         for (int32_t y = 0; y < glyph.Height(); ++y) {
             for (int32_t x = 0; x < glyph.Width(); ++x)
                 glyph.SetBit(x, y, between(0, 2) == 0 ? 0 : 1);
         }
-        const Placement p{"random", between(-32, 26), between(-7, 10), between(0, 1) == 1,
+        const Placement p{"random", between(-glyph.Width() - 2, 26), between(-7, 10), between(0, 1) == 1,
                           Rect{between(-4, 20), between(-2, 6), between(0, 28), between(0, 11)}};
         const ColorRef color = static_cast<ColorRef>(random());
         Bitmap expected = Canvas();
