@@ -33,11 +33,9 @@ inline Lanes8 BlendLanes(Lanes8 target, Lanes8 ink, Lanes8 coverage) {
     return (sum + (sum >> 8)) >> 8;
 }
 
-inline void BlendPair(uint32_t* target, const uint16_t (&lanes)[8], Lanes8 inkLanes) {
+inline void BlendPair(uint32_t* target, Lanes8 amounts, Lanes8 inkLanes) {
     Bytes8 pixels;
     std::memcpy(&pixels, target, sizeof pixels);
-    Lanes8 amounts;
-    std::memcpy(&amounts, lanes, sizeof amounts);
     const Bytes8 blended = __builtin_convertvector(
         BlendLanes(__builtin_convertvector(pixels, Lanes8), inkLanes, amounts), Bytes8);
     uint64_t pair;
@@ -57,27 +55,19 @@ Lanes8 InkLanes(uint32_t ink) {
 // pixel of its last pairs: pair by pair, with no clipping.
 void BlendGlyph(uint32_t* origin, ptrdiff_t stride, const Font::Glyph& glyph, uint32_t ink) {
     const Lanes8 inkLanes = InkLanes(ink);
-    for (const Font::Glyph::CoveragePair& pair : glyph.pairs)
-        BlendPair(origin + pair.row * stride + pair.column, pair.lanes, inkLanes);
+    for (const Font::Glyph::CoveragePair& pair : glyph.pairs) {
+        Lanes8 amounts;
+        std::memcpy(&amounts, pair.lanes, sizeof amounts);
+        BlendPair(origin + pair.row * stride + pair.column, amounts, inkLanes);
+    }
 }
 
 void BlendRow(uint32_t* target, const uint8_t* coverage, int64_t count, uint32_t ink) {
-    Bytes8 inkBytes;
-    const uint32_t inkPair[2] = {ink, ink};
-    std::memcpy(&inkBytes, inkPair, sizeof inkBytes);
-    const Lanes8 inkLanes = __builtin_convertvector(inkBytes, Lanes8);
+    const Lanes8 inkLanes = InkLanes(ink);
     int64_t i = 0;
     for (; i + 2 <= count; i += 2) {
-        Bytes8 pixels;
-        std::memcpy(&pixels, target + i, sizeof pixels);
         const uint16_t a = coverage[i], b = coverage[i + 1];
-        const Lanes8 amounts = {a, a, a, a, b, b, b, b};
-        const Bytes8 blended = __builtin_convertvector(
-            BlendLanes(__builtin_convertvector(pixels, Lanes8), inkLanes, amounts), Bytes8);
-        uint64_t pair;
-        std::memcpy(&pair, &blended, sizeof pair);
-        pair |= uint64_t{kOpaqueAlpha} << 32 | kOpaqueAlpha;
-        std::memcpy(target + i, &pair, sizeof pair);
+        BlendPair(target + i, Lanes8{a, a, a, a, b, b, b, b}, inkLanes);
     }
     if (i < count)
         target[i] = Blend(target[i], ink, coverage[i]);
