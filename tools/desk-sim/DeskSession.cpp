@@ -17,10 +17,6 @@ DeskSession::DeskSession(QTcpSocket* socket, const desksim::DeskIdentity& identi
     socket_->setParent(this);
     // Small writes go out at once, so what a scenario splits reaches the monitor split.
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    if (const int bytes = static_cast<int>(scenario.ReceiveBufferBytes()); bytes > 0) {
-        ::setsockopt(static_cast<int>(socket_->socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &bytes,
-                     sizeof bytes);
-    }
     pause_.setSingleShot(true);
     connect(&pause_, &QTimer::timeout, this, &DeskSession::Pump);
     connect(socket_, &QTcpSocket::readyRead, this, &DeskSession::OnReadyRead);

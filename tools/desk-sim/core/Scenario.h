@@ -68,8 +68,6 @@ class Scenario {
     virtual void Shape(const OutgoingPacket& packet, WritePlan& plan) const;
     // The datagrams of one locate interval; by default the one locate message.
     virtual std::vector<std::vector<uint8_t>> LocateDatagrams(const LocateInfo& info) const;
-    // The size of the kernel's receive buffer on each accepted connection; 0 leaves the system's own.
-    virtual uint32_t ReceiveBufferBytes() const { return 0; }
 };
 
 struct ScenarioEntry {
