@@ -269,6 +269,17 @@ void GatherStretchedRow(const Bitmap& source, const AxisRuns& columns, int32_t f
     }
 }
 
+// The nearest source pixels of one enlarged row, of the mask and the colour together.
+void GatherPair(const uint32_t* __restrict maskSource, const uint32_t* __restrict colorSource,
+                const int32_t* __restrict columns, int32_t count, uint32_t* __restrict maskRow,
+                uint32_t* __restrict colorRow) {
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t column = columns[i];
+        maskRow[i] = maskSource[column];
+        colorRow[i] = colorSource[column];
+    }
+}
+
 void MaskRow(uint32_t* __restrict target, const uint32_t* __restrict mask, const uint32_t* __restrict color,
              int32_t count) {
     for (int32_t i = 0; i < count; ++i)
@@ -349,13 +360,8 @@ void DrawContext::MaskedStretchBlt(int32_t x, int32_t y, int32_t width, int32_t 
             GatherStretchedRow(color, plan.columns, plan.rows.first[row], plan.rows.end[row], true, colorRow);
         } else if (plan.rows.first[row] != gatheredRow) {
             gatheredRow = plan.rows.first[row];
-            const uint32_t* maskSource = mask.Row(gatheredRow);
-            const uint32_t* colorSource = color.Row(gatheredRow);
-            for (int32_t i = 0; i < count; ++i) {
-                const int32_t column = plan.columns.first[i];
-                maskRow[i] = maskSource[column];
-                colorRow[i] = colorSource[column];
-            }
+            GatherPair(mask.Row(gatheredRow), color.Row(gatheredRow), plan.columns.first.data(), count,
+                       maskRow, colorRow);
         }
         MaskRow(m_bitmap->Row(area.top + row) + area.left, maskRow, colorRow, count);
     }
