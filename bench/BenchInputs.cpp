@@ -24,7 +24,7 @@ void Patch32(std::vector<uint8_t>& out, size_t at, uint32_t value) {
 // A fixed linear congruential sequence: the same "random" bytes in every run.
 class Sequence {
   public:
-    explicit Sequence(uint32_t seed) : m_state(seed) {}
+    explicit Sequence(uint32_t start) : m_state(start) {}
     uint32_t Next() {
         m_state = m_state * 1103515245u + 12345u;
         return m_state >> 16;

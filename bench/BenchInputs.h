@@ -1,6 +1,6 @@
 #pragma once
 // What the benchmarks feed the monitor: the pictures, the font block, a standard console frame and a
-// mixed received stream. Every input is made here from a fixed seed, so each run measures the same bytes.
+// mixed received stream. Every input is made here from a fixed starting value, so each run measures the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -108,10 +108,10 @@ std::vector<uint8_t> TwentyFourBitFile() {
     put32(22, kHeight);
     file[26] = 1;
     file[28] = 24;
-    uint32_t seed = 1;
+    uint32_t state = 1;
     for (size_t i = 54; i < file.size(); ++i) {
-        seed = seed * 1103515245u + 12345u;
-        file[i] = static_cast<uint8_t>(seed >> 16);
+        state = state * 1103515245u + 12345u;
+        file[i] = static_cast<uint8_t>(state >> 16);
     }
     return file;
 }

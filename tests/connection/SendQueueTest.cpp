@@ -18,10 +18,10 @@ class SendQueue : public DisplayFixture {
         m_sentBefore = Stream().sent.size();
     }
 
-    std::string Block(size_t size, char seed) {
+    std::string Block(size_t size, char first) {
         std::string bytes(size, '\0');
         for (size_t i = 0; i < size; ++i)
-            bytes[i] = static_cast<char>(seed + i * 7);
+            bytes[i] = static_cast<char>(first + i * 7);
         return bytes;
     }
     void Send(const std::string& bytes) {

@@ -71,11 +71,11 @@ IndexedPicture StagePicture() {
             at(x, y) = y == floorTop ? kFloorEdge : kFloor;
     }
     // The crowd: a deterministic jumble of heads in the last rows.
-    uint32_t seed = 12345;
+    uint32_t state = 12345;
     for (int y = kStageHeight - 9; y < kStageHeight; ++y) {
         for (int x = 0; x < kStageWidth; ++x) {
-            seed = seed * 1103515245u + 12345u;
-            const uint32_t pick = (seed >> 16) % 4;
+            state = state * 1103515245u + 12345u;
+            const uint32_t pick = (state >> 16) % 4;
             if (pick < 3)
                 at(x, y) = static_cast<uint8_t>(kCrowdA + pick);
         }
