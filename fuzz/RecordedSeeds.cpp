@@ -1,4 +1,4 @@
-// Writes seed inputs for the fuzz targets out of what the desk simulator really sends: every scenario's
+// Writes starting inputs for the fuzz targets out of what the desk simulator really sends: every scenario's
 // whole conversation with the monitor's own display window (on the fake platform, with taps and typing),
 // and the batches, uploads and locates in it, each in the layout its target reads. Also a profile written
 // by the program's own save functions.
@@ -94,7 +94,7 @@ std::vector<DeskPacket> Cut(const Bytes& stream) {
 class RecordedConversation : public desksim::ConversationOutput, public CDisplayWndPage {
   public:
     RecordedConversation(const desksim::Scenario& scenario, int width, int height, bool resizable)
-        : m_conversation({"Seed Desk", "", resizable}, scenario, *this, 1) {
+        : m_conversation({"Recorded Desk", "", resizable}, scenario, *this, 1) {
         m_display.SetLog(&m_log);
         m_display.m_pPage = this;
         m_host = std::make_unique<platform::HeadlessWindowHost>(m_display, width, height);
@@ -255,7 +255,7 @@ void RecordScenario(SeedFolder& seeds, const std::string& scenarioName, int widt
 }
 
 void WriteLocateSeeds(SeedFolder& seeds) {
-    const desksim::LocateInfo info{"Seed Desk", true, 8811};
+    const desksim::LocateInfo info{"Recorded Desk", true, 8811};
     int index = 0;
     for (const char* scenarioName : {"normal", "locate-flood:3", "long-locate-name"}) {
         std::string error;
@@ -271,7 +271,7 @@ void WriteLocateSeeds(SeedFolder& seeds) {
 // A profile as the program writes it: three manual desks, one removed again, and a window placement.
 void WriteProfileSeeds(SeedFolder& seeds, const fs::path& scratch) {
     fake::FakePlatform platform;
-    const fs::path path = scratch / "seed-profile.INI";
+    const fs::path path = scratch / "recorded-profile.INI";
     fs::remove(path);
     platform::Profile profile(path.string());
     CRemoteListener listener(0);
@@ -303,11 +303,11 @@ int main(int argc, char** argv) {
             continue;
         // The trickle is about time, not bytes, so a short pause gives the same bytes faster; a few frames
         // of a flood show its shape.
-        const std::string spec = name == "trickled-upload"    ? "trickled-upload:5"
+        const std::string scenarioText = name == "trickled-upload"    ? "trickled-upload:5"
                                  : name == "missing-id-flood" ? "missing-id-flood:20"
                                                               : name;
-        RecordScenario(seeds, spec, 64, 64);
-        RecordScenario(seeds, spec, 480, 320);
+        RecordScenario(seeds, scenarioText, 64, 64);
+        RecordScenario(seeds, scenarioText, 480, 320);
     }
     RecordScenario(seeds, "normal", 1024, 768);
     WriteLocateSeeds(seeds);

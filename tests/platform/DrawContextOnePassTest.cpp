@@ -204,8 +204,8 @@ struct MaskedImage {
     Bitmap color;
 };
 
-MaskedImage Image(int32_t width, int32_t height, uint32_t seed) {
-    std::mt19937 random(seed);
+MaskedImage Image(int32_t width, int32_t height, uint32_t start) {
+    std::mt19937 random(start);
     MaskedImage image{Bitmap(width, height), Bitmap(width, height)};
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {

@@ -79,6 +79,6 @@ struct ScenarioEntry {
 const std::vector<ScenarioEntry>& ScenarioCatalogue();
 
 // "NAME" or "NAME:N". Returns nothing and says why in `error` for an unknown name or a bad number.
-std::unique_ptr<Scenario> MakeScenario(std::string_view spec, std::string& error);
+std::unique_ptr<Scenario> MakeScenario(std::string_view scenarioText, std::string& error);
 
 }  // namespace desksim

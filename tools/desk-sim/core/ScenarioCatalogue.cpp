@@ -29,15 +29,15 @@ const std::vector<ScenarioEntry>& ScenarioCatalogue() {
     return entries;
 }
 
-std::unique_ptr<Scenario> MakeScenario(std::string_view spec, std::string& error) {
-    const size_t colon = spec.find(':');
-    const std::string_view name = spec.substr(0, colon);
+std::unique_ptr<Scenario> MakeScenario(std::string_view scenarioText, std::string& error) {
+    const size_t colon = scenarioText.find(':');
+    const std::string_view name = scenarioText.substr(0, colon);
     for (const ScenarioMaker& maker : Makers()) {
         if (maker.entry.name != name)
             continue;
         uint32_t parameter = maker.defaultParameter;
         if (colon != std::string_view::npos) {
-            const std::string_view text = spec.substr(colon + 1);
+            const std::string_view text = scenarioText.substr(colon + 1);
             if (maker.entry.parameter.empty()) {
                 error = "scenario '" + std::string(name) + "' takes no parameter";
                 return nullptr;

@@ -16,9 +16,9 @@ namespace {
 using namespace desksim;
 using wirecheck::U32;
 
-std::unique_ptr<Scenario> Make(const std::string& spec) {
+std::unique_ptr<Scenario> Make(const std::string& scenarioText) {
     std::string error;
-    auto scenario = MakeScenario(spec, error);
+    auto scenario = MakeScenario(scenarioText, error);
     EXPECT_TRUE(scenario) << error;
     return scenario;
 }
