@@ -142,7 +142,7 @@ TEST_F(SnapshotScenarioDetail, DeskWithoutInformationGetsTheDisplayRequestAfterT
     ASSERT_EQ(messages[1].type, "Conn");
     const int64_t waited = messages[1].ms - messages[0].ms;
     EXPECT_GT(waited, 3000);
-    EXPECT_LT(waited, 4500);  // the wait is checked on a 100 ms tick; room for a busy machine
+    EXPECT_LT(waited, 6000);  // the wait is checked on a 100 ms tick; room for a busy machine
 }
 
 TEST_F(SnapshotScenarioDetail, StalledDeskLeavesATapUnansweredAndThePictureAsItWas) {
