@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -121,7 +122,12 @@ void CMainPageSelectDesk::SelectFirstRowIfNoneSelected() {
 
 void CMainPageSelectDesk::RemoveDeskRow(CRemoteListenerDesk* desk) {
     for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
-        if (DeskOfRow(m_list->topLevelItem(row)) == desk) {
+        QTreeWidgetItem* item = m_list->topLevelItem(row);
+        if (DeskOfRow(item) == desk) {
+            // A single-selection view hands the selection of its current row to a neighbour when that
+            // row goes; here row 0 takes it, so the row stops being current before it leaves.
+            if (m_list->currentItem() == item)
+                m_list->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
             delete m_list->takeTopLevelItem(row);
             break;
         }

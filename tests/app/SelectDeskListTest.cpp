@@ -1,6 +1,7 @@
 // The select-desk page's list view following the listener, and the manual desks stored in the profile.
 #include <QLineEdit>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "MainDlgFixture.h"
@@ -99,6 +100,85 @@ TEST_F(SelectDeskList, AChangedDeskMovesToTheEndAndTheSelectionFollowsTheRules) 
         EXPECT_EQ(Stored("0_Name"), "Desk A");
         m_dlg.reset();
         m_qt.reset();
+    }
+}
+
+// Whatever takes the selected row away (Remove, expiry, a change that moves the desk to the end), row 0
+// takes the selection, not the row beside it; a row that goes while another is selected leaves that
+// selection where it is.
+TEST_F(SelectDeskList, WhenTheSelectedRowGoesRowZeroIsSelected) {
+    using NameList = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        NameList names;
+        int selectedAfter;
+    };
+    auto announce = [this](const char* address, const char* name) {
+        FakeLocate(address, 5000, name, 0, 8811);
+    };
+    const Case cases[] = {
+        {"Remove of the middle row",
+         [&] {
+             SelectRow(1);
+             Page().m_btnRemove->click();
+         },
+         {"Desk A", "Desk C"},
+         0},
+        {"Remove of the last row",
+         [&] {
+             SelectRow(2);
+             Page().m_btnRemove->click();
+         },
+         {"Desk A", "Desk B"},
+         0},
+        {"an unselected row goes",
+         [&] {
+             SelectRow(2);
+             m_dlg->GetListener().RemoveManualDesk(m_dlg->GetListener().GetFirstDesk());
+         },
+         {"Desk B", "Desk C"},
+         1},
+        {"the selected found desk expires",
+         [&] {
+             announce("10.0.1.1", "Found D");
+             m_fake->Advance(5000);
+             announce("10.0.1.2", "Found E");
+             SelectRow(3);
+             m_fake->Advance(4000);
+         },
+         {"Desk A", "Desk B", "Desk C", "Found E"},
+         0},
+        {"the selected desk changes its name",
+         [&] {
+             SelectRow(1);
+             announce("10.0.0.6", "Renamed");
+         },
+         {"Desk A", "Desk C", "Renamed"},
+         0},
+        {"the selected last desk changes its name",
+         [&] {
+             SelectRow(2);
+             announce("10.0.0.7", "Renamed");
+         },
+         {"Desk A", "Desk B", "Renamed"},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreDesks({{"Desk A", "10.0.0.5", 8811, 0},
+                    {"Desk B", "10.0.0.6", 8811, 0},
+                    {"Desk C", "10.0.0.7", 8811, 0}});
+        Start(Backend::Fake);
+        c.act();
+        EXPECT_EQ(Names(), c.names);
+        EXPECT_EQ(SelectedRow(), c.selectedAfter);
+        ASSERT_NE(Page().GetSelectedDesk(), nullptr);
+        EXPECT_EQ(Page().GetSelectedDesk()->m_strName, c.names[static_cast<size_t>(c.selectedAfter)]);
+        EXPECT_TRUE(Page().m_btnConnect->isEnabled());
+        EXPECT_TRUE(Page().m_btnRemove->isEnabled());
+        m_dlg.reset();
+        m_fake.reset();
     }
 }
 
