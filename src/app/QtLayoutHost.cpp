@@ -85,7 +85,32 @@ bool QtLayoutHost::IsVisible(layout::WindowHandle child) const {
 }
 
 void QtLayoutHost::BringToTop(layout::WindowHandle child) {
-    AsWidget(child)->raise();
+    QWidget* widget = AsWidget(child);
+    widget->raise();
+    PutFirstInTabOrder(widget);
+}
+
+void QtLayoutHost::PutFirstInTabOrder(QWidget* child) {
+    if (child->focusPolicy() == Qt::NoFocus)
+        return;
+    // The host's tab stops as the keyboard meets them now (the focus chain runs through the whole window
+    // and comes back to the host), the child moved to the front.
+    std::vector<QWidget*> order{child};
+    for (QWidget* w = m_host->nextInFocusChain(); w != nullptr && w != m_host; w = w->nextInFocusChain()) {
+        if (w != child && w->parentWidget() == m_host && !w->isWindow() && w->focusPolicy() != Qt::NoFocus)
+            order.push_back(w);
+    }
+    // Qt takes a widget that already follows another in the ring, skipping widgets that take no focus, as
+    // in place; the chain would then start wherever the ring happened to wrap. The host is a tab stop for
+    // the moment the chain is hung after it.
+    const Qt::FocusPolicy hostPolicy = m_host->focusPolicy();
+    m_host->setFocusPolicy(Qt::TabFocus);
+    QWidget* previous = m_host;
+    for (QWidget* w : order) {
+        QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+    m_host->setFocusPolicy(hostPolicy);
 }
 
 void QtLayoutHost::AttachBuddy(layout::WindowHandle /*spin*/, layout::WindowHandle /*buddy*/) {

@@ -28,6 +28,8 @@ class QtLayoutHost : public layout::ChildDialogHost {
     void RepaintNow(layout::WindowHandle child) override;
     void ShowWindow(layout::WindowHandle child, bool visible) override;
     bool IsVisible(layout::WindowHandle child) const override;
+    // Brings the child to the top of the stacking order and makes it the host's first tab stop: the
+    // keyboard follows the stacking order, as the layout's restacking expects.
     void BringToTop(layout::WindowHandle child) override;
     void AttachBuddy(layout::WindowHandle spin, layout::WindowHandle buddy) override;
     std::vector<layout::WindowHandle> Children() const override;
@@ -44,6 +46,8 @@ class QtLayoutHost : public layout::ChildDialogHost {
     void BringPageToTop() override;
 
   private:
+    void PutFirstInTabOrder(QWidget* child);
+
     QWidget* m_host;
     // Children handed out, so a destroyed one is recognised.
     std::unordered_map<layout::WindowHandle, QPointer<QWidget>> m_known;

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "OffscreenQtApp.h"
+#include "TabStops.h"
 #include "app/DialogTemplateBuilder.h"
 #include "app/XLMChildDialog.h"
 #include "app/XLMDialog.h"
@@ -97,6 +98,35 @@ class MainDialog : public CXLMDialog {
         connected->BuildLayout();
         pages = NewGroup(XLM_PAGES, log->GetLayoutObject(), connected->GetLayoutObject(), XLM_END);
         return SetLayout("Orvan Remote Monitor", pages);
+    }
+};
+
+// The Add Desk template laid out as a form: a row for each field, then Cancel and OK at the bottom right.
+// The template makes OK and Cancel first.
+class FormDialog : public CXLMDialog {
+  public:
+    enum : uint32_t { kName = 1018, kAddress = 1019, kPortLabel = 1024, kPort = 1025, kPassword = 1027 };
+    FormDialog() : CXLMDialog(resources::kDialogAddDesk, nullptr, false) {}
+    CXLMLayoutControl* portLabel = nullptr;
+    CXLMLayoutControl* port = nullptr;
+
+  protected:
+    bool OnInitDialog() override {
+        CXLMDialog::OnInitDialog();
+        auto field = [](CXLMLayoutControl* label, CXLMLayoutControl* control) {
+            return NewGroup(XLM_ROW, label, control, XLM_END);
+        };
+        portLabel = NewControl(XLM_FIXED_SIZE, kPortLabel);
+        port = NewControl(XLM_FIXED_HEIGHT, kPort);
+        return SetLayout(
+            nullptr,
+            NewGroup(XLM_COLUMN, field(NewControl(XLM_FIXED_SIZE, 1022), NewControl(XLM_FIXED_HEIGHT, kName)),
+                     field(NewControl(XLM_FIXED_SIZE, 1023), NewControl(XLM_FIXED_HEIGHT, kAddress)),
+                     field(portLabel, port),
+                     field(NewControl(XLM_FIXED_SIZE, 1026), NewControl(XLM_FIXED_HEIGHT, kPassword)),
+                     NewGroup(XLM_ROW, NewSpacer(0), NewControl(XLM_FIXED_SIZE, resources::kIdCancel),
+                              NewControl(XLM_FIXED_SIZE, resources::kIdOk), XLM_END),
+                     XLM_END));
     }
 };
 
@@ -288,6 +318,32 @@ TEST_F(LayoutDialogQt, SwitchingToALargerPageGrowsTheWindowByTheDeficit) {
     EXPECT_EQ(lamp->geometry().left(), info->geometry().right() + 1 + 5);  // the hidden button takes no room
     EXPECT_EQ(dialog->minimumSize().width(), 1024 + 10 + 10);
     EXPECT_EQ(dialog->width(), 1024 + 10 + 10);
+}
+
+// Tab runs through the controls in layout order, whatever order the template made them in, and keeps
+// doing so as the layout changes.
+TEST_F(LayoutDialogQt, TabFollowsTheLayoutOrderOfTheDialog) {
+    using Stops = std::vector<uint32_t>;
+    const uint32_t ok = resources::kIdOk;
+    const uint32_t cancel = resources::kIdCancel;
+    FormDialog dialog;
+    dialog.show();
+    ASSERT_TRUE(offscreen::WaitFor([&] { return dialog.isVisible(); }));
+    if (QWidget* focus = dialog.focusWidget())
+        focus->clearFocus();
+
+    // From a dialog where no control has the focus, the first Tab lands on the layout's first control.
+    EXPECT_EQ(tabstops::Walk(dialog, 7), (Stops{FormDialog::kName, FormDialog::kAddress, FormDialog::kPort,
+                                                FormDialog::kPassword, cancel, ok, FormDialog::kName}));
+    EXPECT_EQ(tabstops::Walk(dialog, 2, true), (Stops{ok, cancel}));
+
+    // A control hidden at the next arrangement drops out; the others keep their order.
+    dialog.portLabel->Show(false);
+    dialog.port->Show(false);
+    dialog.UpdateLayout();
+    dialog.GetDlgItem(FormDialog::kName)->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(tabstops::Walk(dialog, 5),
+              (Stops{FormDialog::kAddress, FormDialog::kPassword, cancel, ok, FormDialog::kName}));
 }
 
 class RecordingCanvas : public layout::BackgroundCanvas {

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Starts the desk simulator and the monitor on the X display this runs on, waits through the
 accessibility tree until the simulator's desk is listed on the select-desk page, keeps a screenshot of
-the screen, then closes the monitor with Ctrl+Q as a user would.
+the screen, walks the page with Tab, then closes the monitor with Ctrl+Q as a user would.
 
 Run inside Xvfb and a private session bus (see select-desk-screenshot.sh). Arguments: the monitor
 program, the simulator program, the picture to write."""
@@ -18,6 +18,7 @@ from accessibility import find, monitor_application, wait_for
 
 TITLE = "Orvan Remote Monitor"
 DESK_NAME = "Demo Desk"
+TAB_STOPS = ["About", "Info", "Add", "Remove", "Monitor", "Connect", "Desks"]
 
 
 def cell_texts(application):
@@ -30,6 +31,25 @@ def cell_texts(application):
 
     find(application, collect)
     return texts
+
+
+def focused_control(application):
+    """The name of the control that has the keyboard focus (not the window around it)."""
+    node = find(application, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED)
+                and n.getRole() not in (pyatspi.ROLE_FRAME, pyatspi.ROLE_DIALOG, pyatspi.ROLE_FILLER))
+    return node.name if node is not None else None
+
+
+def walk_tab_stops(application, presses):
+    """Presses Tab as a user does and lists the control that has the focus after each press."""
+    stops = []
+    for _ in range(presses):
+        before = focused_control(application)
+        subprocess.run(["xdotool", "key", "Tab"], check=True)
+        stops.append(wait_for("the focus to move on from %r" % before,
+                              lambda: (lambda now: now if now != before else None)(focused_control(application)),
+                              limit_s=10.0))
+    return stops
 
 
 def main():
@@ -61,6 +81,17 @@ def main():
             subprocess.run(["import", "-window", window, picture], check=True)
 
             subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+            # The keyboard walks the page in the order of its layout: the list, the buttons from the left,
+            # the mode choice, Connect, and round to the list again.
+            wait_for("the list to take the focus", lambda: focused_control(application) == "Desks")
+            stops = walk_tab_stops(application, 7)
+            print("tab stops:", stops)
+            if stops != TAB_STOPS:
+                raise SystemExit("Tab visits %r, not %r" % (stops, TAB_STOPS))
+            # One more: the focus frame on About, kept beside the first picture.
+            walk_tab_stops(application, 1)
+            time.sleep(0.5)
+            subprocess.run(["import", "-window", window, picture.replace(".png", "-tab.png")], check=True)
             # Real key presses (XTEST) to the focused window, as a user types them.
             subprocess.run(["xdotool", "key", "ctrl+q"], check=True)
             status = program.wait(timeout=20)
