@@ -3,7 +3,7 @@
 accessibility tree until the simulator's desk is listed on the select-desk page, keeps a screenshot of
 the screen, walks the page with Tab, then closes the monitor with Ctrl+Q as a user would.
 
-Run inside Xvfb and a private session bus (see select-desk-screenshot.sh). Arguments: the monitor
+Run inside Xvfb and a private session bus (see in-xvfb.sh). Arguments: the monitor
 program, the simulator program, the picture to write."""
 
 import os
@@ -14,7 +14,7 @@ import time
 
 import pyatspi
 
-from accessibility import find, monitor_application, wait_for
+from accessibility import find, monitor_application, program_environment, quit_with_ctrl_q, wait_for, window_of
 
 TITLE = "Orvan Remote Monitor"
 DESK_NAME = "Demo Desk"
@@ -54,13 +54,9 @@ def walk_tab_stops(application, presses):
 
 def main():
     monitor, simulator, picture = sys.argv[1:4]
+    os.makedirs(os.path.dirname(picture), exist_ok=True)
     with tempfile.TemporaryDirectory(prefix="orvan-gui-") as folder:
-        env = dict(os.environ)
-        env["XDG_CONFIG_HOME"] = os.path.join(folder, "config")
-        env["XDG_RUNTIME_DIR"] = os.path.join(folder, "runtime")
-        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
-        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-        env.pop("QT_QPA_PLATFORM", None)
+        env = program_environment(folder)
 
         sim = subprocess.Popen([simulator, "--name", DESK_NAME, "--port", "0", "--locate-interval-ms", "500",
                                 "--locate-to", "127.255.255.255"],
@@ -75,8 +71,7 @@ def main():
             application = wait_for("the monitor in the accessibility tree", lambda: monitor_application(program.pid))
             wait_for("the main window", lambda: find(application, lambda n: n.name == TITLE))
             wait_for("the desk row", lambda: {DESK_NAME, address} <= cell_texts(application))
-            window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(program.pid),
-                                     "--name", TITLE], capture_output=True, text=True, check=True).stdout.split()[0]
+            window = window_of(program, TITLE)
             time.sleep(0.5)  # the row is in the tree; let the frame with it reach the screen
             subprocess.run(["import", "-window", window, picture], check=True)
 
@@ -92,11 +87,7 @@ def main():
             walk_tab_stops(application, 1)
             time.sleep(0.5)
             subprocess.run(["import", "-window", window, picture.replace(".png", "-tab.png")], check=True)
-            # Real key presses (XTEST) to the focused window, as a user types them.
-            subprocess.run(["xdotool", "key", "ctrl+q"], check=True)
-            status = program.wait(timeout=20)
-            if status != 0:
-                raise SystemExit("the monitor ended with status %d" % status)
+            quit_with_ctrl_q(program, window)
         finally:
             if program.poll() is None:
                 program.kill()

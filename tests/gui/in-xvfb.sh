@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The real window under Xvfb with a simulated desk in its list; keeps the screenshot in ARTIFACTS.
-# Arguments: the monitor program, the simulator program, the artifacts folder.
+# Runs a GUI test script against the real window inside an X server and a session bus of its own.
+# Arguments: the Python script (in this folder), then the script's own arguments.
 set -euo pipefail
-monitor=$1 simulator=$2 artifacts=$3
-mkdir -p "$artifacts"
 here=$(cd "$(dirname "$0")" && pwd)
+script=$1
+shift
 work=$(mktemp -d)
 xvfb=
 cleanup() {
@@ -27,5 +27,4 @@ done
 export DISPLAY=":$(head -n1 "$work/display")"
 
 # The session bus inside the X server: AT-SPI's input would otherwise do nothing.
-dbus-run-session -- /usr/bin/python3 "$here/select_desk_screenshot.py" \
-    "$monitor" "$simulator" "$artifacts/select-desk.png"
+dbus-run-session -- /usr/bin/python3 "$here/$script" "$@"
