@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -209,6 +210,17 @@ void CMainPageSelectDesk::OnConnect() {
 }
 
 void CMainPageSelectDesk::OnAddDesk() {
+    if (CountManualDesks(m_pMainDlg->GetListener()) >= MAX_MANUAL_ENTRIES) {
+        // The stored list holds no more: a desk taken now would be gone at the next start.
+        QMessageBox full(
+            QMessageBox::Warning, QStringLiteral("Add Desk"),
+            QStringLiteral("The list of desks entered by hand is full: it holds %1 desks. Remove "
+                           "a desk before adding another.")
+                .arg(MAX_MANUAL_ENTRIES),
+            QMessageBox::Ok, this);
+        app::RunModal(full);
+        return;
+    }
     CAddDeskDlg dialog(this);
     dialog.m_pListener = &m_pMainDlg->GetListener();
     app::RunModal(dialog);

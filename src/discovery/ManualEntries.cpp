@@ -39,6 +39,8 @@ bool SaveManualEntries(platform::Profile& profile, const CRemoteListener& listen
          desk = desk->GetNextDesk()) {
         if (desk->m_bExpires != 0)
             continue;
+        if (number == MAX_MANUAL_ENTRIES)
+            break;
         batch.WriteString(MANUAL_ENTRIES_SECTION, Key(number, "Name"), desk->m_strName);
         batch.WriteString(MANUAL_ENTRIES_SECTION, Key(number, "Address"), desk->m_strAddress);
         batch.WriteString(MANUAL_ENTRIES_SECTION, Key(number, "Port"), std::to_string(desk->m_nPort));
@@ -54,4 +56,12 @@ bool SaveManualEntries(platform::Profile& profile, const CRemoteListener& listen
         batch.WriteString(MANUAL_ENTRIES_SECTION, Key(blank, "Passworded"), "0");
     }
     return batch.Commit();
+}
+
+int CountManualDesks(const CRemoteListener& listener) {
+    int count = 0;
+    for (const CRemoteListenerDesk* desk = listener.GetFirstDesk(); desk != nullptr;
+         desk = desk->GetNextDesk())
+        count += desk->m_bExpires == 0 ? 1 : 0;
+    return count;
 }

@@ -1,5 +1,6 @@
 // The select-desk page's list view following the listener, and the manual desks stored in the profile.
 #include <QLineEdit>
+#include <QMessageBox>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -263,6 +264,65 @@ TEST_F(SelectDeskList, AddDeskStoresTheNewDeskWithTheNormalPort) {
         EXPECT_EQ(Stored("1_Passworded"), c.flag);
         m_dlg.reset();
         m_qt.reset();
+    }
+}
+
+// The stored list holds MAX_MANUAL_ENTRIES desks. Add Desk fills it to the bound and then says so instead
+// of taking a desk that the next start would not list; found desks do not count.
+TEST_F(SelectDeskList, AddDeskIsRefusedWithAMessageOnceTheStoredListIsFull) {
+    struct Case {
+        int storedBefore;
+        bool added;
+    };
+    for (const Case c : {Case{MAX_MANUAL_ENTRIES - 1, true}, Case{MAX_MANUAL_ENTRIES, false}}) {
+        SCOPED_TRACE(c.storedBefore);
+        std::vector<StoredDesk> stored;
+        for (int i = 0; i < c.storedBefore; ++i)
+            stored.push_back({"Desk " + std::to_string(i), "10.0.0.1", 8811, 0});
+        StoreDesks(stored);
+        Start(Backend::Fake);
+        FakeLocate("10.0.1.1", 5000, "Found", 0, 8811);
+        ASSERT_EQ(List().topLevelItemCount(), c.storedBefore + 1);
+
+        std::vector<std::string> shown;
+        app::SetDialogRunner([&](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+                shown.push_back("message: " + box->windowTitle().toStdString() + ": " +
+                                box->text().toStdString());
+                return int(QMessageBox::Ok);
+            }
+            auto* add = qobject_cast<CAddDeskDlg*>(&dialog);
+            EXPECT_NE(add, nullptr);
+            if (add == nullptr)
+                return int(QDialog::Rejected);
+            shown.push_back("Add Desk");
+            add->m_editName->setText(QStringLiteral("One More"));
+            add->m_editAddress->setText(QStringLiteral("10.1.2.3"));
+            add->GetOkButton()->click();
+            return dialog.result();
+        });
+        const std::string before = ProfileText();
+        QPushButton* addButton = qobject_cast<QPushButton*>(Page().GetDlgItem(CMainPageSelectDesk::IDC_ADD));
+        ASSERT_NE(addButton, nullptr);
+        addButton->click();
+
+        if (c.added) {
+            EXPECT_EQ(shown, (std::vector<std::string>{"Add Desk"}));
+        } else {
+            EXPECT_EQ(shown, (std::vector<std::string>{
+                                 "message: Add Desk: The list of desks entered by hand is full: it holds 256 "
+                                 "desks. Remove a desk before adding another."}));
+            EXPECT_EQ(ProfileText(), before);
+        }
+        EXPECT_EQ(Stored("Count"), std::to_string(MAX_MANUAL_ENTRIES));
+        EXPECT_EQ(Stored(std::to_string(MAX_MANUAL_ENTRIES - 1) + "_Name"),
+                  c.added ? "One More" : "Desk " + std::to_string(MAX_MANUAL_ENTRIES - 1));
+        EXPECT_EQ(Stored(std::to_string(MAX_MANUAL_ENTRIES) + "_Name"), "<none>");
+        EXPECT_EQ(CountManualDesks(m_dlg->GetListener()), MAX_MANUAL_ENTRIES);
+        EXPECT_EQ(List().topLevelItemCount(), MAX_MANUAL_ENTRIES + 1);
+        app::SetDialogRunner({});
+        m_dlg.reset();
+        m_fake.reset();
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -157,6 +158,31 @@ TEST_F(ManualEntriesTest, DamagedCountsLoadNothingOrABoundedNumber) {
         CRemoteListener listener;
         LoadManualEntries(*m_profile, listener);
         EXPECT_EQ(listener.GetDeskCount(), c.desks);
+    }
+}
+
+// The stored list holds at most MAX_MANUAL_ENTRIES desks, and what a save stores is what the next start
+// loads: a full list comes back whole, and a save never stores a desk that loading would leave out.
+TEST_F(ManualEntriesTest, WhatIsSavedLoadsBackWholeUpToTheBound) {
+    for (const int desks : {MAX_MANUAL_ENTRIES - 1, MAX_MANUAL_ENTRIES, MAX_MANUAL_ENTRIES + 1}) {
+        SCOPED_TRACE(desks);
+        std::filesystem::remove(m_profile->Path());
+        CRemoteListener saved;
+        for (int i = 0; i < desks; ++i)
+            saved.AddManualDesk("Desk " + std::to_string(i),
+                                "10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1),
+                                static_cast<uint16_t>(8811 + i), static_cast<uint16_t>(8811 + i), i % 2);
+        ASSERT_TRUE(SaveManualEntries(*m_profile, saved));
+        const int stored = std::min(desks, MAX_MANUAL_ENTRIES);
+        EXPECT_EQ(Value("Count"), std::to_string(stored));
+        EXPECT_EQ(Value(std::to_string(stored) + "_Name"), "<missing>");
+
+        CRemoteListener loaded;
+        LoadManualEntries(*m_profile, loaded);
+        std::vector<Desk> expected = Desks(saved);
+        expected.resize(static_cast<size_t>(stored));
+        EXPECT_EQ(Desks(loaded), expected);
+        EXPECT_EQ(CountManualDesks(loaded), stored);
     }
 }
 
