@@ -5,6 +5,7 @@
 # simulator).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=SCRIPTDIR/options.sh
 . "$here/options.sh"
 completions=$1
 monitor=$2
@@ -17,8 +18,10 @@ completion_library=/usr/share/bash-completion/bash_completion
     exit 1
 }
 set +eu # the completion library is written for interactive shells
+# shellcheck disable=SC1090
 . "$completion_library"
 for program in "$monitor" "$remote" "$simulator"; do
+    # shellcheck disable=SC1090
     . "$completions/$(basename "$program")"
 done
 set -eu
@@ -53,7 +56,7 @@ status=0
 expect() {
     local what=$1 wanted=$2 got=$3
     if [ "$wanted" != "$got" ]; then
-        echo "completion: $what: wanted [$(echo $wanted)], offered [$(echo $got)]" >&2
+        echo "completion: $what: wanted [${wanted//$'\n'/ }], offered [${got//$'\n'/ }]" >&2
         status=1
     fi
 }

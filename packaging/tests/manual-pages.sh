@@ -4,6 +4,7 @@
 # Arguments: the folder of the page sources, then the programs.
 set -euo pipefail
 here=$(dirname "$0")
+# shellcheck source=SCRIPTDIR/options.sh
 . "$here/options.sh"
 pages=$1
 shift
@@ -30,11 +31,11 @@ for program in "$@"; do
     help=$(help_text "$program")
     text=$(page_text "$page")
     missing=$(comm -23 <(long_options <<<"$help") <(long_options <<<"$text"))
-    [ -z "$missing" ] || fail "$name(1) does not name "$missing
+    [ -z "$missing" ] || fail "$name(1) does not name ${missing//$'\n'/ }"
     # An example may start another of the programs with options of its own.
     own=$(awk -v self="$name" '!($1 ~ /^orvan-/ && $1 != self)' <<<"$text")
     unknown=$(comm -13 <(long_options <<<"$help") <(long_options <<<"$own"))
-    [ -z "$unknown" ] || fail "$name(1) names options $name does not print: "$unknown
+    [ -z "$unknown" ] || fail "$name(1) names options $name does not print: ${unknown//$'\n'/ }"
     # Scenario names stand in the help's own section, two spaces in.
     scenarios=$(sed -n '/^Scenarios:/,/^$/s/^  \([a-z][a-z-]*\).*/\1/p' <<<"$help")
     for scenario in $scenarios; do

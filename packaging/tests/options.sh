@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the packaging checks: the options each program prints in its help.
 
 # The long options named in a text on standard input, one a line, sorted.

@@ -24,7 +24,9 @@ trap 'rm -rf "$work"' EXIT
     fail "cpack failed"
 }
 debs=("$work"/out/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made ${#debs[@]} packages"
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+    fail "cpack made no package, or more than one"
+fi
 deb=${debs[0]}
 
 version=$(dpkg-deb -f "$deb" Version)
