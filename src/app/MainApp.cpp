@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <cstdio>
+#include <string>
 
 #include "app/MainDlg.h"
 #include "app/MonitorCommandLine.h"
@@ -15,9 +16,9 @@ int CMainApp::InitInstance(int argc, char** argv) {
     if (app::ShouldPinProcessor())
         app::PinToFirstProcessor();
 
-    // Help needs no display, so it is answered before the toolkit starts.
-    if (app::AsksForHelp(argc, argv)) {
-        std::fputs(app::MonitorHelpText().c_str(), stdout);
+    // Help and the version need no display, so they are answered before the toolkit starts.
+    if (const std::string answer = app::AnswerWithoutDisplay(argc, argv); !answer.empty()) {
+        std::fputs(answer.c_str(), stdout);
         return 0;
     }
     QApplication application(argc, argv);

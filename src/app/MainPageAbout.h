@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/MainPageItem.h"
+#include "resources/Version.h"
 
 class CImageStatic;
 class CXHyperLink;
@@ -24,7 +25,7 @@ class CMainPageAbout : public CMainPageItem {
     // The rich-text resource with the terms of use, a document in the toolkit's own rich-text format.
     static constexpr int IDR_TERMS_TEXT = 131;
     static constexpr const char* VERSION_FORMAT = "Version %s %s";
-    static constexpr const char* VERSION_NUMBER = "1.4.0";
+    static constexpr const char* VERSION_NUMBER = ORVAN_VERSION;
     static constexpr const char* VERSION_DATE = "21/7/2015";
     static constexpr const char* WEB_ADDRESS = "https://www.orvan.example/";
     static constexpr const char* WEB_HOST = "www.orvan.example";

@@ -5,6 +5,7 @@
 #include "app/MainPageIndex.h"
 #include "discovery/RemoteListener.h"
 #include "discovery/RemoteListenerDesk.h"
+#include "resources/Version.h"
 
 namespace app {
 
@@ -53,12 +54,13 @@ MonitorCommandLine ParseMonitorCommandLine(const QStringList& arguments) {
                 return arguments[++i];
             return std::nullopt;
         };
-        if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
+        const bool help = option == QLatin1String("--help") || option == QLatin1String("-h");
+        if (help || option == QLatin1String("--version")) {
             if (value) {
-                result.error = "--help takes no value";
+                result.error = option.toStdString() + " takes no value";
                 return result;
             }
-            result.help = true;
+            (help ? result.help : result.version) = true;
         } else if (option == QLatin1String("--connect")) {
             const std::optional<QString> address = takeValue();
             if (!address || !ParseHostAndPort(*address, request)) {
@@ -111,16 +113,25 @@ std::string MonitorHelpText() {
            "  --connect HOST[:PORT]   connect at once to the desk at HOST (TCP port 8811 unless given)\n"
            "  --mode MODE             monitor (1024 x 768, the default) or vovuvoz-uzezir (480 x 320)\n"
            "  --password TEXT         the desk's display password, when it asks for one\n"
-           "  --help                  show this text\n";
+           "  --help                  show this text\n"
+           "  --version               show the program's version\n"
+           "\n"
+           "Exit status: 0 when the window is closed or after --help or --version, 1 for bad arguments.\n";
 }
 
-bool AsksForHelp(int argc, char** argv) {
+std::string MonitorVersionText() {
+    return std::string("orvan-remote-monitor ") + ORVAN_VERSION + "\n";
+}
+
+std::string AnswerWithoutDisplay(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--help" || argument == "-h")
-            return true;
+            return MonitorHelpText();
+        if (argument == "--version")
+            return MonitorVersionText();
     }
-    return false;
+    return {};
 }
 
 void ConnectFromCommandLine(CMainDlg& dialog, const ConnectRequest& request) {

@@ -20,16 +20,21 @@ struct ConnectRequest {
 struct MonitorCommandLine {
     std::optional<ConnectRequest> connect;
     bool help = false;
+    bool version = false;
     // Empty when the arguments were good.
     std::string error;
 };
 
 // The arguments after the program name: --connect HOST[:PORT] [--mode monitor|vovuvoz-uzezir]
-// [--password TEXT], each also as --option=value, and --help.
+// [--password TEXT], each also as --option=value, --help and --version.
 MonitorCommandLine ParseMonitorCommandLine(const QStringList& arguments);
 std::string MonitorHelpText();
-// Whether the raw arguments ask for the help text (--help or -h among them).
-bool AsksForHelp(int argc, char** argv);
+// "orvan-remote-monitor <version>" and a line feed.
+std::string MonitorVersionText();
+// What to print when the raw arguments ask for the help text (--help or -h) or the version (--version),
+// whichever comes first; empty when they ask for neither. Neither needs a display, so the program answers
+// them before the toolkit starts.
+std::string AnswerWithoutDisplay(int argc, char** argv);
 
 // Connects as if the user had picked that desk: a record like a hand-entered desk's that is not stored.
 void ConnectFromCommandLine(CMainDlg& dialog, const ConnectRequest& request);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/MainPageIndex.h"
 #include "app/MonitorCommandLine.h"
 
@@ -71,14 +74,32 @@ TEST(MonitorCommandLine, RefusesWhatItCannotUse) {
     }
 }
 
-TEST(MonitorCommandLine, HelpIsAskedFor) {
+TEST(MonitorCommandLine, HelpAndVersionAreAnsweredWithoutADisplay) {
     EXPECT_TRUE(app::ParseMonitorCommandLine(Args({"--help"})).help);
-    char program[] = "orvan-remote-monitor", connect[] = "--connect", host[] = "127.0.0.1", help[] = "-h";
-    char* withHelp[] = {program, connect, host, help};
-    char* withoutHelp[] = {program, connect, host};
-    EXPECT_TRUE(app::AsksForHelp(4, withHelp));
-    EXPECT_FALSE(app::AsksForHelp(3, withoutHelp));
+    EXPECT_TRUE(app::ParseMonitorCommandLine(Args({"--version"})).version);
+    EXPECT_FALSE(app::ParseMonitorCommandLine(Args({"--version=2"})).error.empty());
     EXPECT_NE(app::MonitorHelpText().find("--connect HOST[:PORT]"), std::string::npos);
+    EXPECT_NE(app::MonitorHelpText().find("--version"), std::string::npos);
+    EXPECT_EQ(app::MonitorVersionText(), std::string("orvan-remote-monitor ") + PROJECT_VERSION + "\n");
+
+    char program[] = "orvan-remote-monitor", connect[] = "--connect", host[] = "127.0.0.1", help[] = "-h",
+         version[] = "--version";
+    struct Case {
+        std::vector<char*> argv;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {{program, connect, host, help}, app::MonitorHelpText()},
+        {{program, connect, host}, ""},
+        {{program, version}, app::MonitorVersionText()},
+        // The first request named is the one answered.
+        {{program, version, help}, app::MonitorVersionText()},
+        {{program, help, version}, app::MonitorHelpText()},
+    };
+    for (const Case& c : cases) {
+        std::vector<char*> argv = c.argv;
+        EXPECT_EQ(app::AnswerWithoutDisplay(static_cast<int>(argv.size()), argv.data()), c.answer);
+    }
 }
 
 }  // namespace

@@ -77,4 +77,12 @@ TEST(SnapshotUsage, HelpGoesToStandardOutput) {
     EXPECT_NE(discover->out.find("usage: orvan-remote discover"), std::string::npos) << discover->out;
 }
 
+TEST(SnapshotUsage, VersionNamesTheProgramOnStandardOutput) {
+    const auto version = Remote({"--version"});
+    EXPECT_EQ(version->exitCode, 0);
+    EXPECT_EQ(version->out, std::string("orvan-remote ") + PROJECT_VERSION + "\n");
+    EXPECT_EQ(version->err, "");
+    EXPECT_NE(Remote({"--help"})->out.find("--version"), std::string::npos);
+}
+
 }  // namespace

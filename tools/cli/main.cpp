@@ -6,6 +6,7 @@
 
 #include "Subcommands.h"
 #include "platform/qt/QtEventBackend.h"
+#include "resources/Version.h"
 
 namespace {
 
@@ -15,7 +16,10 @@ const Subcommand kSubcommands[] = {
 };
 
 void PrintUsage(std::FILE* to) {
-    std::fputs("usage: orvan-remote <command> [options]\n\ncommands:\n", to);
+    std::fputs(
+        "usage: orvan-remote <command> [options]\n"
+        "       orvan-remote --help | --version\n\ncommands:\n",
+        to);
     for (const Subcommand& command : kSubcommands)
         std::fputs(command.usage, to);
     std::fputs("\n'orvan-remote <command> --help' tells more of one command.\n", to);
@@ -37,6 +41,10 @@ int main(int argc, char** argv) {
     const std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
         PrintUsage(stdout);
+        return 0;
+    }
+    if (name == "--version") {
+        std::printf("orvan-remote %s\n", ORVAN_VERSION);
         return 0;
     }
     const std::vector<std::string> arguments(argv + 2, argv + argc);

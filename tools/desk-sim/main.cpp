@@ -11,6 +11,7 @@
 #include "RecordFile.h"
 #include "Scenario.h"
 #include "SimOptions.h"
+#include "resources/Version.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
     const desksim::SimOptions& options = parsed.options;
     if (options.help) {
         std::fputs(desksim::SimHelpText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("orvan-desk-sim %s\n", ORVAN_VERSION);
         return 0;
     }
 

@@ -86,6 +86,10 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& arguments) {
             if (!takesNoValue())
                 return result;
             options.help = true;
+        } else if (option == "--version") {
+            if (!takesNoValue())
+                return result;
+            options.version = true;
         } else if (option == "--resizable") {
             if (!takesNoValue())
                 return result;
@@ -181,6 +185,7 @@ std::string SimHelpText() {
         "  --scenario NAME[:N]       behave as the scenario says (default normal); see below\n"
         "  --record FILE             write every message received as one JSON object a line\n"
         "  --help                    show this text\n"
+        "  --version                 show the program's version\n"
         "\n"
         "Scenarios:\n";
     for (const ScenarioEntry& entry : ScenarioCatalogue()) {
@@ -192,8 +197,8 @@ std::string SimHelpText() {
     }
     text +=
         "\n"
-        "Exit status: 0 after a signal or --help, 1 for bad arguments, 2 when the port or the record file\n"
-        "cannot be opened.\n";
+        "Exit status: 0 after a signal, --help or --version, 1 for bad arguments, 2 when the port or the\n"
+        "record file cannot be opened.\n";
     return text;
 }
 

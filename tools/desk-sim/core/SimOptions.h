@@ -20,6 +20,7 @@ struct SimOptions {
     std::string scenario = "normal";
     std::string recordFile;
     bool help = false;
+    bool version = false;
 };
 
 struct ParsedOptions {

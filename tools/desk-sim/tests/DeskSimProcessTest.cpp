@@ -215,6 +215,11 @@ TEST_F(DeskSimProgram, ExitsWithAStatusThatSaysWhy) {
     EXPECT_EQ(help.FirstLine(), "Usage: orvan-desk-sim [OPTIONS]");
     EXPECT_EQ(help.Wait(), 0);
 
+    SimProcess version;
+    ASSERT_TRUE(version.Start({"--version"}));
+    EXPECT_EQ(version.FirstLine(), std::string("orvan-desk-sim ") + PROJECT_VERSION);
+    EXPECT_EQ(version.Wait(), 0);
+
     SimProcess bad;
     ASSERT_TRUE(bad.Start({"--scenario", "nonsense"}));
     EXPECT_EQ(bad.Wait(), 1);

@@ -40,6 +40,7 @@ TEST(SimOptions, TakesEveryOptionInBothSpellings) {
     EXPECT_EQ(o.recordFile, "/tmp/r.jsonl");
     EXPECT_TRUE(ParseSimOptions({"--help"}).options.help);
     EXPECT_TRUE(ParseSimOptions({"-h"}).options.help);
+    EXPECT_TRUE(ParseSimOptions({"--version"}).options.version);
 }
 
 TEST(SimOptions, SaysWhatIsWrongWithBadArguments) {
@@ -58,6 +59,7 @@ TEST(SimOptions, SaysWhatIsWrongWithBadArguments) {
         {"--scenario", "bogus"},
         {"--record", ""},
         {"--resizable=yes"},
+        {"--version=2"},
         {"--frobnicate"},
         {"extra"},
     };
@@ -73,7 +75,7 @@ TEST(SimOptions, HelpListsEveryOptionAndScenario) {
     const std::string help = SimHelpText();
     for (const char* word : {"--name", "--port", "--password", "--resizable", "--locate-to",
                              "--locate-interval-ms", "--no-locate", "--scenario", "--record", "--help",
-                             "split-writes", "stall-after-frames:N", "listening on port"}) {
+                             "--version", "split-writes", "stall-after-frames:N", "listening on port"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
 }
