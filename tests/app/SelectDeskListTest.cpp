@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "MainDlgFixture.h"
+#include "DeskListDialogFixture.h"
 #include "app/AddDeskDlg.h"
 
 namespace apptest {
@@ -11,7 +11,7 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-class SelectDeskList : public MainDlgTest {
+class SelectDeskList : public DeskListDialogTest {
   protected:
     Rows AllRows() const {
         Rows rows;

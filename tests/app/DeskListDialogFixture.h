@@ -68,9 +68,11 @@ inline bool BroadcastLocate(uint16_t port, const std::string& datagram) {
     return sent == static_cast<ssize_t>(datagram.size());
 }
 
-// One main dialog on its own profile and configuration folder. Discovery and connections run either on
-// real sockets (the Qt backend) or on the fake backend, whose clock and sockets the test drives.
-class MainDlgTest : public ::testing::Test {
+// The main dialog from its desk list: its own configuration folder with the profile where the program keeps
+// it (desks can be stored before it starts), and discovery and connections on real sockets (the Qt backend)
+// or on the fake backend, whose clock and sockets the test drives. ScriptedDeskDialogFixture.h has the
+// dialog connected to a scripted desk.
+class DeskListDialogTest : public ::testing::Test {
   protected:
     enum class Backend { Qt, Fake };
 
