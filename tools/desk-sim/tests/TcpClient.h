@@ -1,42 +1,16 @@
 #pragma once
 
-// The simulator as a child process, and a plain TCP client for talking to it over loopback.
+// A plain TCP client in the monitor's place, for talking to the simulator over loopback.
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace simprocess {
+namespace loopback {
 
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kPatience{10000};
-
-class SimProcess {
-  public:
-    SimProcess() = default;
-    SimProcess(const SimProcess&) = delete;
-    SimProcess& operator=(const SimProcess&) = delete;
-    ~SimProcess();
-
-    // Starts the program with the arguments; stdout and stderr are captured.
-    bool Start(const std::vector<std::string>& arguments);
-    // The first line of standard output, waiting for it at most `kPatience`.
-    std::optional<std::string> FirstLine();
-    // The port from "listening on port N".
-    int Port();
-    // Sends SIGTERM and waits; the exit status, or -1 when it did not exit normally in time.
-    int Stop();
-    // Waits for the program to end by itself; the exit status, or -1.
-    int Wait();
-    std::string Stderr();
-
-  private:
-    int pid_ = -1;
-    int stdout_ = -1;
-    int stderr_ = -1;
-    std::string outBuffer_;
-    std::string errBuffer_;
-};
 
 class TcpClient {
   public:
@@ -69,4 +43,4 @@ struct Packet {
 // skipped and counted in `skipped`.
 std::optional<Packet> NextPacket(TcpClient& client, size_t* skipped = nullptr);
 
-}  // namespace simprocess
+}  // namespace loopback

@@ -58,6 +58,11 @@ void ProgramRun::Interrupt() {
         ::kill(m_pid, SIGINT);
 }
 
+void ProgramRun::Terminate() {
+    if (m_pid > 0 && exitCode == -1)
+        ::kill(m_pid, SIGTERM);
+}
+
 bool ProgramRun::Running() {
     Drain();
     if (m_pid <= 0 || exitCode != -1)

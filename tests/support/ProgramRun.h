@@ -12,9 +12,13 @@ class ProgramRun {
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
 
+    // Whether the program was started (a program that could not be executed ends at once with 127).
+    bool Started() const { return m_pid > 0; }
     bool Running();
     // Sends SIGINT, as Ctrl+C in a terminal would.
     void Interrupt();
+    // Sends SIGTERM, as a service manager would.
+    void Terminate();
     // Waits for the end (killing the program after `timeoutMs`) and collects what it printed.
     void Finish(int timeoutMs);
 

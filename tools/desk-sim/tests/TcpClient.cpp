@@ -1,0 +1,100 @@
+#include "TcpClient.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "WireCheck.h"
+
+namespace loopback {
+
+namespace {
+
+int RemainingMs(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+}  // namespace
+
+TcpClient::~TcpClient() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool TcpClient::Connect(int port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+}
+
+bool TcpClient::Send(const std::vector<uint8_t>& bytes) {
+    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+bool TcpClient::ReadAtLeast(size_t count) {
+    const auto deadline = Clock::now() + kPatience;
+    while (buffer_.size() < count) {
+        pollfd p = {fd_, POLLIN, 0};
+        if (::poll(&p, 1, RemainingMs(deadline)) <= 0)
+            return false;
+        uint8_t chunk[65536];
+        const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (got <= 0)
+            return false;
+        buffer_.insert(buffer_.end(), chunk, chunk + got);
+    }
+    return true;
+}
+
+bool TcpClient::WaitForClose() {
+    const auto deadline = Clock::now() + kPatience;
+    while (true) {
+        pollfd p = {fd_, POLLIN, 0};
+        if (::poll(&p, 1, RemainingMs(deadline)) <= 0)
+            return false;
+        uint8_t chunk[65536];
+        const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (got <= 0)
+            return true;
+        buffer_.insert(buffer_.end(), chunk, chunk + got);
+    }
+}
+
+std::optional<Packet> NextPacket(TcpClient& client, size_t* skipped) {
+    std::vector<uint8_t>& buffer = client.Buffer();
+    while (true) {
+        if (!client.ReadAtLeast(16))
+            return std::nullopt;
+        if (std::memcmp(buffer.data(), "KQ7R", 4) != 0) {
+            buffer.erase(buffer.begin());
+            if (skipped)
+                ++*skipped;
+            continue;
+        }
+        const uint32_t length = wirecheck::U32(buffer, 8);
+        if (length < 16 || length > (64u << 20)) {
+            buffer.erase(buffer.begin());
+            if (skipped)
+                ++*skipped;
+            continue;
+        }
+        if (!client.ReadAtLeast(length))
+            return std::nullopt;
+        Packet packet;
+        packet.type = wirecheck::Code(buffer, 12);
+        packet.version = wirecheck::U32(buffer, 4);
+        packet.bytes.assign(buffer.begin(), buffer.begin() + length);
+        buffer.erase(buffer.begin(), buffer.begin() + length);
+        return packet;
+    }
+}
+
+}  // namespace loopback
