@@ -22,34 +22,34 @@ int RemainingMs(Clock::time_point deadline) {
 }  // namespace
 
 TcpClient::~TcpClient() {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 bool TcpClient::Connect(int port) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    return m_fd >= 0 && ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
 }
 
 bool TcpClient::Send(const std::vector<uint8_t>& bytes) {
-    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    return ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
 
 bool TcpClient::ReadAtLeast(size_t count) {
     const auto deadline = Clock::now() + kPatience;
-    while (buffer_.size() < count) {
-        pollfd p = {fd_, POLLIN, 0};
+    while (m_buffer.size() < count) {
+        pollfd p = {m_fd, POLLIN, 0};
         if (::poll(&p, 1, RemainingMs(deadline)) <= 0)
             return false;
         uint8_t chunk[65536];
-        const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+        const ssize_t got = ::recv(m_fd, chunk, sizeof chunk, 0);
         if (got <= 0)
             return false;
-        buffer_.insert(buffer_.end(), chunk, chunk + got);
+        m_buffer.insert(m_buffer.end(), chunk, chunk + got);
     }
     return true;
 }
@@ -57,14 +57,14 @@ bool TcpClient::ReadAtLeast(size_t count) {
 bool TcpClient::WaitForClose() {
     const auto deadline = Clock::now() + kPatience;
     while (true) {
-        pollfd p = {fd_, POLLIN, 0};
+        pollfd p = {m_fd, POLLIN, 0};
         if (::poll(&p, 1, RemainingMs(deadline)) <= 0)
             return false;
         uint8_t chunk[65536];
-        const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+        const ssize_t got = ::recv(m_fd, chunk, sizeof chunk, 0);
         if (got <= 0)
             return true;
-        buffer_.insert(buffer_.end(), chunk, chunk + got);
+        m_buffer.insert(m_buffer.end(), chunk, chunk + got);
     }
 }
 

@@ -26,11 +26,11 @@ class TcpClient {
     // Whether the peer closed (or reset) the connection within the patience.
     bool WaitForClose();
 
-    std::vector<uint8_t>& Buffer() { return buffer_; }
+    std::vector<uint8_t>& Buffer() { return m_buffer; }
 
   private:
-    int fd_ = -1;
-    std::vector<uint8_t> buffer_;
+    int m_fd = -1;
+    std::vector<uint8_t> m_buffer;
 };
 
 struct Packet {
