@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+// In a child just forked: standard output and error go to `out` and `err`, then the program takes the
+// child's place; a program that cannot be executed ends the child with status 127.
+[[noreturn]] void ExecInChild(const std::vector<std::string>& commandLine, int out, int err);
+
 // A program started with its output captured, for tests that drive the real executables.
 class ProgramRun {
   public:

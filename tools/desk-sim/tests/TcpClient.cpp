@@ -39,17 +39,23 @@ bool TcpClient::Send(const std::vector<uint8_t>& bytes) {
     return ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
 
+std::optional<ssize_t> TcpClient::ReceiveBefore(Clock::time_point deadline) {
+    pollfd p = {m_fd, POLLIN, 0};
+    if (::poll(&p, 1, RemainingMs(deadline)) <= 0)
+        return std::nullopt;
+    uint8_t chunk[65536];
+    const ssize_t got = ::recv(m_fd, chunk, sizeof chunk, 0);
+    if (got > 0)
+        m_buffer.insert(m_buffer.end(), chunk, chunk + got);
+    return got;
+}
+
 bool TcpClient::ReadAtLeast(size_t count) {
     const auto deadline = Clock::now() + kPatience;
     while (m_buffer.size() < count) {
-        pollfd p = {m_fd, POLLIN, 0};
-        if (::poll(&p, 1, RemainingMs(deadline)) <= 0)
+        const std::optional<ssize_t> got = ReceiveBefore(deadline);
+        if (!got || *got <= 0)
             return false;
-        uint8_t chunk[65536];
-        const ssize_t got = ::recv(m_fd, chunk, sizeof chunk, 0);
-        if (got <= 0)
-            return false;
-        m_buffer.insert(m_buffer.end(), chunk, chunk + got);
     }
     return true;
 }
@@ -57,14 +63,11 @@ bool TcpClient::ReadAtLeast(size_t count) {
 bool TcpClient::WaitForClose() {
     const auto deadline = Clock::now() + kPatience;
     while (true) {
-        pollfd p = {m_fd, POLLIN, 0};
-        if (::poll(&p, 1, RemainingMs(deadline)) <= 0)
+        const std::optional<ssize_t> got = ReceiveBefore(deadline);
+        if (!got)
             return false;
-        uint8_t chunk[65536];
-        const ssize_t got = ::recv(m_fd, chunk, sizeof chunk, 0);
-        if (got <= 0)
+        if (*got <= 0)
             return true;
-        m_buffer.insert(m_buffer.end(), chunk, chunk + got);
     }
 }
 

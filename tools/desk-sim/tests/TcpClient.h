@@ -1,6 +1,8 @@
 #pragma once
 
 // A plain TCP client in the monitor's place, for talking to the simulator over loopback.
+#include <sys/types.h>
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -29,6 +31,10 @@ class TcpClient {
     std::vector<uint8_t>& Buffer() { return m_buffer; }
 
   private:
+    // One receive, appended to the buffer: what it returned (0 when the peer closed), or none when nothing
+    // came before the deadline.
+    std::optional<ssize_t> ReceiveBefore(Clock::time_point deadline);
+
     int m_fd = -1;
     std::vector<uint8_t> m_buffer;
 };
