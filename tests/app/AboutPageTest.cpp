@@ -4,14 +4,14 @@
 #include <QMouseEvent>
 #include <QTextBrowser>
 
-#include "MainDialogFixture.h"
+#include "ScriptedDeskDialogFixture.h"
 #include "UrlRecorder.h"
 #include "app/ImageStatic.h"
 #include "app/XHyperLink.h"
 
 namespace {
 
-using AboutPage = pages_test::MainDialogTest;
+using AboutPage = pages_test::ScriptedDeskDialogTest;
 
 TEST_F(AboutPage, ShowsTheVersionLineExactly) {
     auto* version = qobject_cast<QLabel*>(About().GetDlgItem(CMainPageAbout::IDC_VERSION));

@@ -3,15 +3,15 @@
 #include <QLabel>
 #include <QPixmap>
 
-#include "MainDialogFixture.h"
+#include "ScriptedDeskDialogFixture.h"
 #include "layout/XLMLayoutControl.h"
 #include "platform/qt/QtWindowHost.h"
 
 namespace {
 
-using pages_test::MainDialogTest;
+using pages_test::ScriptedDeskDialogTest;
 
-class ConnectedPage : public MainDialogTest {
+class ConnectedPage : public ScriptedDeskDialogTest {
   protected:
     QRect DisplayGeometry() { return Connected().GetDisplayHost()->geometry(); }
     QLabel* Lamp() { return qobject_cast<QLabel*>(Connected().GetDlgItem(CMainPageConnected::IDC_STATUS)); }

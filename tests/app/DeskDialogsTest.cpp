@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "MainDlgFixture.h"
+#include "DeskListDialogFixture.h"
 #include "app/AddDeskDlg.h"
 #include "app/AppResources.h"
 #include "app/ImageStatic.h"

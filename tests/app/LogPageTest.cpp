@@ -11,7 +11,7 @@
 #include <iterator>
 #include <vector>
 
-#include "MainDialogFixture.h"
+#include "ScriptedDeskDialogFixture.h"
 #include "app/DialogRunner.h"
 
 namespace {
@@ -21,11 +21,11 @@ std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class LogView : public pages_test::MainDialogTest {
+class LogView : public pages_test::ScriptedDeskDialogTest {
   protected:
     void TearDown() override {
         app::SetDialogRunner({});
-        MainDialogTest::TearDown();
+        ScriptedDeskDialogTest::TearDown();
     }
     QPlainTextEdit& Edit() { return *LogPage().GetEdit(); }
     CLog& Log() { return dialog->GetLog(); }

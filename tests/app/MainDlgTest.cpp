@@ -2,7 +2,7 @@
 #include <QKeyEvent>
 #include <QTest>
 
-#include "MainDlgFixture.h"
+#include "DeskListDialogFixture.h"
 #include "app/MainPageConnected.h"
 #include "platform/qt/QtWindowHost.h"
 
@@ -10,6 +10,8 @@ namespace apptest {
 namespace {
 
 ::testing::Environment* const kQt = ::testing::AddGlobalTestEnvironment(new offscreen::QtEnvironment);
+
+using MainDlgTest = DeskListDialogTest;
 
 QPushButton* Button(CMainPageItem* page, uint32_t id) {
     return page ? qobject_cast<QPushButton*>(page->GetDlgItem(id)) : nullptr;

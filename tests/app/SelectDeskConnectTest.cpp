@@ -2,7 +2,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "MainDlgFixture.h"
+#include "DeskListDialogFixture.h"
 #include "app/MainPageConnected.h"
 #include "app/PasswordDialog.h"
 
@@ -39,7 +39,7 @@ std::optional<ConnectRequest> FindConnectRequest(const std::string& sent) {
     return std::nullopt;
 }
 
-class SelectDeskConnect : public MainDlgTest {
+class SelectDeskConnect : public DeskListDialogTest {
   protected:
     // Completes the connection's TCP connect and lets the desk-information wait run out, after which the
     // monitor sends its display connect request.

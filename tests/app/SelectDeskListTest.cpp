@@ -5,7 +5,7 @@
 #include <functional>
 #include <sstream>
 
-#include "MainDlgFixture.h"
+#include "DeskListDialogFixture.h"
 #include "app/AddDeskDlg.h"
 
 namespace apptest {
@@ -13,7 +13,7 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-class SelectDeskList : public MainDlgTest {
+class SelectDeskList : public DeskListDialogTest {
   protected:
     Rows AllRows() const {
         Rows rows;
@@ -66,7 +66,7 @@ TEST_F(SelectDeskList, ALocateAddsAFoundDeskAtTheEnd) {
     Start();
     ASSERT_TRUE(m_dlg->GetListener().IsListening());
 
-    ASSERT_TRUE(BroadcastLocate(LocatePort(), LocateDatagram("Studio", 1, 8812)));
+    ASSERT_TRUE(BroadcastLocate(LocatePort(), LocateDatagram("Studio", 8812, 1)));
     ASSERT_TRUE(offscreen::WaitFor([this] { return List().topLevelItemCount() == 3; }));
     EXPECT_EQ(Row(2), (std::vector<std::string>{"Studio", "127.0.0.1:8812", "Yes"}));
     EXPECT_EQ(SelectedRow(), 0);
@@ -89,7 +89,7 @@ TEST_F(SelectDeskList, AChangedDeskMovesToTheEndAndTheSelectionFollowsTheRules) 
         SelectRow(c.selectedBefore);
         const std::string selectedName = Row(c.selectedBefore)[0];
 
-        ASSERT_TRUE(BroadcastLocate(LocatePort(), LocateDatagram("Renamed", 0, 8811)));
+        ASSERT_TRUE(BroadcastLocate(LocatePort(), LocateDatagram("Renamed", 8811, 0)));
         ASSERT_TRUE(offscreen::WaitFor([this] { return Row(2)[0] == "Renamed"; }));
         EXPECT_EQ(Names(), (std::vector<std::string>{"Desk B", "Desk C", "Renamed"}));
         EXPECT_EQ(SelectedRow(), c.selectedAfter);
@@ -217,7 +217,7 @@ TEST_F(SelectDeskList, TheRemoveButtonActsOnTheSelectedManualDesk) {
 TEST_F(SelectDeskList, RemoveOnAFoundDeskChangesNothing) {
     StoreDesks({{"Desk A", "10.0.0.5", 8811, 0}});
     Start();
-    ASSERT_TRUE(BroadcastLocate(LocatePort(), LocateDatagram("Studio", 0, 8811)));
+    ASSERT_TRUE(BroadcastLocate(LocatePort(), LocateDatagram("Studio", 8811, 0)));
     ASSERT_TRUE(offscreen::WaitFor([this] { return List().topLevelItemCount() == 2; }));
     const std::string before = ProfileText();
 

@@ -1,6 +1,6 @@
 // The keyboard moves through a page in the order its layout places the controls, not the order in which
 // the template made them.
-#include "MainDlgFixture.h"
+#include "DeskListDialogFixture.h"
 #include "TabStops.h"
 
 namespace apptest {
@@ -9,7 +9,7 @@ namespace {
 using Stops = std::vector<uint32_t>;
 using Page = CMainPageSelectDesk;
 
-TEST_F(MainDlgTest, TabOnTheSelectDeskPageFollowsTheLayoutAfterEveryArrangement) {
+TEST_F(DeskListDialogTest, TabOnTheSelectDeskPageFollowsTheLayoutAfterEveryArrangement) {
     // A desk in the list, so that Connect is enabled and takes part.
     StoreDesks({{"Desk A", "10.0.0.5", 8811, 0}});
     Start(Backend::Fake);

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "LocateDatagram.h"
 #include "ProgramRun.h"
 
 namespace {
@@ -21,7 +22,7 @@ const std::string kProgram = ORVAN_REMOTE_PATH;
 // A desk on loopback: a UDP socket bound to its own address, broadcasting locates.
 class LoopbackDesk {
   public:
-    LoopbackDesk(const char* address, std::string name, uint16_t port, uint8_t passworded)
+    LoopbackDesk(const char* address, const std::string& name, uint16_t port, uint8_t passworded)
         : m_address(address) {
         m_fd = ::socket(AF_INET, SOCK_DGRAM, 0);
         const int on = 1;
@@ -33,18 +34,7 @@ class LoopbackDesk {
         socklen_t size = sizeof local;
         ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&local), &size);
         m_sourcePort = ntohs(local.sin_port);
-        // Header: magic, version 1, length, "Loct"; then flag, port, name and its zero byte.
-        const uint32_t length = static_cast<uint32_t>(16 + 3 + name.size() + 1);
-        m_datagram = "KQ7R";
-        for (uint32_t word : {1u, length})
-            for (int i = 0; i < 4; ++i)
-                m_datagram += static_cast<char>((word >> (8 * i)) & 0xFF);
-        m_datagram += "Loct";
-        m_datagram += static_cast<char>(passworded);
-        m_datagram += static_cast<char>(port & 0xFF);
-        m_datagram += static_cast<char>(port >> 8);
-        m_datagram += name;
-        m_datagram += '\0';
+        m_datagram = LocateDatagram(name, port, passworded);
     }
     ~LoopbackDesk() { ::close(m_fd); }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "DeskSimProcess.h"
+#include "ProgramRun.h"
 
 namespace {
 
@@ -48,14 +49,7 @@ MeasuredRun RunMeasured(const std::vector<std::string>& commandLine, const fs::p
     if (pid == 0) {
         const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        std::vector<char*> argv;
-        for (const std::string& argument : commandLine)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
+        ExecInChild(commandLine, out, err);
     }
     MeasuredRun run;
     int status = 0;

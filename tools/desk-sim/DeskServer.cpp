@@ -6,20 +6,20 @@
 
 DeskServer::DeskServer(desksim::DeskIdentity identity, const desksim::Scenario& scenario,
                        desksim::RecordFile* record, QObject* parent)
-    : QObject(parent), identity_(std::move(identity)), scenario_(scenario), record_(record) {
-    connect(&server_, &QTcpServer::newConnection, this, &DeskServer::OnNewConnection);
+    : QObject(parent), m_identity(std::move(identity)), m_scenario(scenario), m_record(record) {
+    connect(&m_server, &QTcpServer::newConnection, this, &DeskServer::OnNewConnection);
 }
 
 bool DeskServer::Listen(uint16_t port, std::string& error) {
-    if (!server_.listen(QHostAddress::AnyIPv4, port)) {
-        error = server_.errorString().toStdString();
+    if (!m_server.listen(QHostAddress::AnyIPv4, port)) {
+        error = m_server.errorString().toStdString();
         return false;
     }
     return true;
 }
 
 void DeskServer::OnNewConnection() {
-    while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        new DeskSession(socket, identity_, scenario_, record_, ++connections_, this);
+    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        new DeskSession(socket, m_identity, m_scenario, m_record, ++m_connections, this);
     }
 }

@@ -14,14 +14,14 @@ class DeskServer : public QObject {
                QObject* parent = nullptr);
 
     bool Listen(uint16_t port, std::string& error);
-    uint16_t Port() const { return server_.serverPort(); }
+    uint16_t Port() const { return m_server.serverPort(); }
 
   private:
     void OnNewConnection();
 
-    desksim::DeskIdentity identity_;
-    const desksim::Scenario& scenario_;
-    desksim::RecordFile* record_;
-    QTcpServer server_;
-    int connections_ = 0;
+    desksim::DeskIdentity m_identity;
+    const desksim::Scenario& m_scenario;
+    desksim::RecordFile* m_record;
+    QTcpServer m_server;
+    int m_connections = 0;
 };

@@ -9,78 +9,78 @@ DeskSession::DeskSession(QTcpSocket* socket, const desksim::DeskIdentity& identi
                          const desksim::Scenario& scenario, desksim::RecordFile* record, int connection,
                          QObject* parent)
     : QObject(parent),
-      socket_(socket),
-      record_(record),
-      connection_(connection),
-      conversation_(identity, scenario, *this, connection) {
-    sinceAccepted_.start();
-    socket_->setParent(this);
+      m_socket(socket),
+      m_record(record),
+      m_connection(connection),
+      m_conversation(identity, scenario, *this, connection) {
+    m_sinceAccepted.start();
+    m_socket->setParent(this);
     // Small writes go out at once, so what a scenario splits reaches the monitor split.
-    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    pause_.setSingleShot(true);
-    connect(&pause_, &QTimer::timeout, this, &DeskSession::Pump);
-    connect(socket_, &QTcpSocket::readyRead, this, &DeskSession::OnReadyRead);
-    connect(socket_, &QTcpSocket::disconnected, this, &DeskSession::OnDisconnected);
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_pause.setSingleShot(true);
+    connect(&m_pause, &QTimer::timeout, this, &DeskSession::Pump);
+    connect(m_socket, &QTcpSocket::readyRead, this, &DeskSession::OnReadyRead);
+    connect(m_socket, &QTcpSocket::disconnected, this, &DeskSession::OnDisconnected);
     Note("connection " + std::to_string(connection) + ": monitor " +
-         socket_->peerAddress().toString().toStdString() + ":" + std::to_string(socket_->peerPort()));
+         m_socket->peerAddress().toString().toStdString() + ":" + std::to_string(m_socket->peerPort()));
 }
 
 void DeskSession::OnReadyRead() {
-    if (!reading_)
+    if (!m_reading)
         return;
-    const QByteArray bytes = socket_->readAll();
-    conversation_.OnBytes(
+    const QByteArray bytes = m_socket->readAll();
+    m_conversation.OnBytes(
         {reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())},
-        static_cast<uint64_t>(sinceAccepted_.elapsed()));
+        static_cast<uint64_t>(m_sinceAccepted.elapsed()));
 }
 
 void DeskSession::OnDisconnected() {
-    Note("connection " + std::to_string(connection_) + ": closed");
-    done_ = true;
-    pause_.stop();
-    queue_.clear();
+    Note("connection " + std::to_string(m_connection) + ": closed");
+    m_done = true;
+    m_pause.stop();
+    m_queue.clear();
     deleteLater();
 }
 
 void DeskSession::Write(desksim::WriteStep step) {
-    queue_.push_back(std::move(step));
-    if (!pause_.isActive())
+    m_queue.push_back(std::move(step));
+    if (!m_pause.isActive())
         Pump();
 }
 
 void DeskSession::Pump() {
     using Kind = desksim::WriteStep::Kind;
-    while (!queue_.empty() && !done_) {
-        if (queue_.front().pauseBeforeMs > 0) {
-            const uint32_t pause = queue_.front().pauseBeforeMs;
-            queue_.front().pauseBeforeMs = 0;
-            pause_.start(static_cast<int>(pause));
+    while (!m_queue.empty() && !m_done) {
+        if (m_queue.front().pauseBeforeMs > 0) {
+            const uint32_t pause = m_queue.front().pauseBeforeMs;
+            m_queue.front().pauseBeforeMs = 0;
+            m_pause.start(static_cast<int>(pause));
             return;
         }
         // Taken off the queue first: closing can report the disconnection, which empties the queue, at once.
-        const desksim::WriteStep step = std::move(queue_.front());
-        queue_.pop_front();
+        const desksim::WriteStep step = std::move(m_queue.front());
+        m_queue.pop_front();
         switch (step.kind) {
             case Kind::Bytes:
-                socket_->write(reinterpret_cast<const char*>(step.bytes.data()),
-                               static_cast<qint64>(step.bytes.size()));
-                socket_->flush();
+                m_socket->write(reinterpret_cast<const char*>(step.bytes.data()),
+                                static_cast<qint64>(step.bytes.size()));
+                m_socket->flush();
                 break;
             case Kind::Close:
-                done_ = true;
-                Note("connection " + std::to_string(connection_) + ": closing");
-                socket_->disconnectFromHost();
+                m_done = true;
+                Note("connection " + std::to_string(m_connection) + ": closing");
+                m_socket->disconnectFromHost();
                 break;
             case Kind::Reset:
-                done_ = true;
-                Note("connection " + std::to_string(connection_) + ": resetting");
+                m_done = true;
+                Note("connection " + std::to_string(m_connection) + ": resetting");
                 Reset();
                 break;
             case Kind::StopReading:
-                Note("connection " + std::to_string(connection_) + ": no longer reading");
-                reading_ = false;
+                Note("connection " + std::to_string(m_connection) + ": no longer reading");
+                m_reading = false;
                 // Qt stops taking bytes from the kernel once its own buffer is full.
-                socket_->setReadBufferSize(1);
+                m_socket->setReadBufferSize(1);
                 break;
         }
     }
@@ -89,14 +89,14 @@ void DeskSession::Pump() {
 void DeskSession::Reset() {
     // Lingering for zero seconds makes the close abortive: the monitor gets a reset, not an orderly end.
     const linger abortive = {1, 0};
-    ::setsockopt(static_cast<int>(socket_->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive,
+    ::setsockopt(static_cast<int>(m_socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive,
                  sizeof abortive);
-    socket_->abort();
+    m_socket->abort();
 }
 
 void DeskSession::Record(const std::string& jsonLine) {
-    if (record_)
-        record_->WriteLine(jsonLine);
+    if (m_record)
+        m_record->WriteLine(jsonLine);
 }
 
 void DeskSession::Note(const std::string& text) {

@@ -28,13 +28,13 @@ class DeskSession : public QObject, private desksim::ConversationOutput {
     void Record(const std::string& jsonLine) override;
     void Note(const std::string& text) override;
 
-    QTcpSocket* socket_;
-    desksim::RecordFile* record_;
-    int connection_;
-    QElapsedTimer sinceAccepted_;
-    QTimer pause_;
-    std::deque<desksim::WriteStep> queue_;
-    bool reading_ = true;
-    bool done_ = false;
-    desksim::DeskConversation conversation_;
+    QTcpSocket* m_socket;
+    desksim::RecordFile* m_record;
+    int m_connection;
+    QElapsedTimer m_sinceAccepted;
+    QTimer m_pause;
+    std::deque<desksim::WriteStep> m_queue;
+    bool m_reading = true;
+    bool m_done = false;
+    desksim::DeskConversation m_conversation;
 };

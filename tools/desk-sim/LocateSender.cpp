@@ -6,40 +6,40 @@
 LocateSender::LocateSender(std::vector<std::string> addresses, uint16_t port, uint32_t intervalMs,
                            desksim::LocateInfo info, const desksim::Scenario& scenario, QObject* parent)
     : QObject(parent),
-      addresses_(std::move(addresses)),
-      port_(port),
-      info_(std::move(info)),
-      scenario_(scenario) {
-    timer_.setInterval(static_cast<int>(intervalMs));
-    connect(&timer_, &QTimer::timeout, this, &LocateSender::SendAll);
+      m_addresses(std::move(addresses)),
+      m_port(port),
+      m_info(std::move(info)),
+      m_scenario(scenario) {
+    m_timer.setInterval(static_cast<int>(intervalMs));
+    connect(&m_timer, &QTimer::timeout, this, &LocateSender::SendAll);
 }
 
 void LocateSender::Start() {
     SendAll();
-    timer_.start();
+    m_timer.start();
 }
 
 void LocateSender::SendAll() {
-    const std::vector<std::vector<uint8_t>> datagrams = scenario_.LocateDatagrams(info_);
-    for (const std::string& address : addresses_) {
+    const std::vector<std::vector<uint8_t>> datagrams = m_scenario.LocateDatagrams(m_info);
+    for (const std::string& address : m_addresses) {
         const QHostAddress destination(QString::fromStdString(address));
-        const std::string where = address + ":" + std::to_string(port_);
+        const std::string where = address + ":" + std::to_string(m_port);
         bool failed = false;
         for (const std::vector<uint8_t>& datagram : datagrams) {
             const qint64 sent =
-                socket_.writeDatagram(reinterpret_cast<const char*>(datagram.data()),
-                                      static_cast<qint64>(datagram.size()), destination, port_);
+                m_socket.writeDatagram(reinterpret_cast<const char*>(datagram.data()),
+                                       static_cast<qint64>(datagram.size()), destination, m_port);
             if (sent < 0) {
                 failed = true;
                 // The limited broadcast fails on a machine without a default route; saying so once is enough.
-                if (failures_.ShouldReport(where)) {
+                if (m_failures.ShouldReport(where)) {
                     std::fprintf(stderr, "orvan-desk-sim: locate to %s failed (%s); still trying, quietly\n",
-                                 where.c_str(), socket_.errorString().toLocal8Bit().constData());
+                                 where.c_str(), m_socket.errorString().toLocal8Bit().constData());
                 }
                 break;
             }
         }
         if (!failed)
-            failures_.Succeeded(where);
+            m_failures.Succeeded(where);
     }
 }

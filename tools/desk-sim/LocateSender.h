@@ -20,11 +20,11 @@ class LocateSender : public QObject {
   private:
     void SendAll();
 
-    std::vector<std::string> addresses_;
-    uint16_t port_;
-    desksim::LocateInfo info_;
-    const desksim::Scenario& scenario_;
-    QUdpSocket socket_;
-    QTimer timer_;
-    desksim::SendFailureLog failures_;
+    std::vector<std::string> m_addresses;
+    uint16_t m_port;
+    desksim::LocateInfo m_info;
+    const desksim::Scenario& m_scenario;
+    QUdpSocket m_socket;
+    QTimer m_timer;
+    desksim::SendFailureLog m_failures;
 };

@@ -6,18 +6,18 @@
 #include <QCoreApplication>
 #include <csignal>
 
-int QuitOnSignal::writeEnd_ = -1;
+int QuitOnSignal::m_writeEnd = -1;
 
 QuitOnSignal::QuitOnSignal(QObject* parent) : QObject(parent) {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0)
         return;
-    writeEnd_ = ends[0];
-    readEnd_ = ends[1];
-    notifier_ = std::make_unique<QSocketNotifier>(readEnd_, QSocketNotifier::Read);
-    connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
+    m_writeEnd = ends[0];
+    m_readEnd = ends[1];
+    m_notifier = std::make_unique<QSocketNotifier>(m_readEnd, QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] {
         char byte = 0;
-        [[maybe_unused]] const ssize_t got = ::read(readEnd_, &byte, 1);
+        [[maybe_unused]] const ssize_t got = ::read(m_readEnd, &byte, 1);
         QCoreApplication::quit();
     });
     struct sigaction action = {};
@@ -31,5 +31,5 @@ QuitOnSignal::QuitOnSignal(QObject* parent) : QObject(parent) {
 void QuitOnSignal::Handler(int) {
     // Only a write is safe inside a signal handler; the event loop does the rest.
     const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(writeEnd_, &byte, 1);
+    [[maybe_unused]] const ssize_t written = ::write(m_writeEnd, &byte, 1);
 }

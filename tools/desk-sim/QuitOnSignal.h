@@ -9,11 +9,11 @@ class QuitOnSignal : public QObject {
     Q_OBJECT
   public:
     explicit QuitOnSignal(QObject* parent = nullptr);
-    bool Installed() const { return notifier_ != nullptr; }
+    bool Installed() const { return m_notifier != nullptr; }
 
   private:
     static void Handler(int signal);
-    static int writeEnd_;
-    int readEnd_ = -1;
-    std::unique_ptr<QSocketNotifier> notifier_;
+    static int m_writeEnd;
+    int m_readEnd = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
 };

@@ -86,7 +86,7 @@ const std::array<Rgb, kDemoColourCount>& DemoPalette() {
 }
 
 DemoScreen::DemoScreen(std::string deskName, int width, int height)
-    : deskName_(std::move(deskName)), layout_(LayOutDemoScreen(width, height)) {}
+    : m_deskName(std::move(deskName)), m_layout(LayOutDemoScreen(width, height)) {}
 
 int DemoScreen::CueCount() {
     return kCueCount;
@@ -97,13 +97,13 @@ const char* DemoScreen::ButtonLabel(int index) {
 }
 
 void DemoScreen::Resize(int width, int height) {
-    layout_ = LayOutDemoScreen(width, height);
-    pressedButton_ = -1;
-    activeFader_ = -1;
+    m_layout = LayOutDemoScreen(width, height);
+    m_pressedButton = -1;
+    m_activeFader = -1;
 }
 
 void DemoScreen::DrawBody(GfxStream& gfx) const {
-    const Rect& body = layout_.body;
+    const Rect& body = m_layout.body;
     if (body.Empty())
         return;
     Fill(gfx, body, kBodyBackground);
@@ -113,7 +113,7 @@ void DemoScreen::DrawBody(GfxStream& gfx) const {
 }
 
 void DemoScreen::DrawTitle(GfxStream& gfx) const {
-    const Rect& title = layout_.title;
+    const Rect& title = m_layout.title;
     if (title.Empty())
         return;
     Fill(gfx, title, kTitleBar);
@@ -121,12 +121,12 @@ void DemoScreen::DrawTitle(GfxStream& gfx) const {
     if (title.Height() >= 2) {
         gfx.Line(0, title.bottom - 1, title.right - 1, title.bottom - 1, kButtonBorder);
     }
-    const int m = layout_.margin;
+    const int m = m_layout.margin;
     const std::string_view tag = "SIMULATOR";
-    const int tagX = title.right - m - smallFont_.TextWidth(tag);
+    const int tagX = title.right - m - m_smallFont.TextWidth(tag);
     int nameRight = title.right - 1;
     if (tagX > m + 60) {
-        const int tagY = (title.Height() - smallFont_.Height()) / 2;
+        const int tagY = (title.Height() - m_smallFont.Height()) / 2;
         gfx.FontText(kSmallFontId, kCaption, ExclusiveEdges(title), tagX, tagY, tag);
         for (int dot = 0; dot < 3; ++dot) {
             gfx.Pixel(tagX - 10 + 2 * dot, title.Height() / 2, kLedOn);
@@ -135,20 +135,20 @@ void DemoScreen::DrawTitle(GfxStream& gfx) const {
     }
     const Rect nameClip = {m, 0, nameRight + 1, title.bottom - 1};
     if (!nameClip.Empty()) {
-        gfx.Text(static_cast<uint8_t>(layout_.titleFontSlot), kTitleText, InclusiveEdges(nameClip), m + 2,
-                 (title.Height() - layout_.titleFontHeight) / 2, deskName_);
+        gfx.Text(static_cast<uint8_t>(m_layout.titleFontSlot), kTitleText, InclusiveEdges(nameClip), m + 2,
+                 (title.Height() - m_layout.titleFontHeight) / 2, m_deskName);
     }
 }
 
 void DemoScreen::DrawButton(GfxStream& gfx, int index) const {
-    const Rect& button = layout_.buttons.at(index);
-    const bool pressed = index == pressedButton_;
+    const Rect& button = m_layout.buttons.at(index);
+    const bool pressed = index == m_pressedButton;
     Fill(gfx, button, kButtonBorder);
     const Rect face = button.Inset(1);
     Fill(gfx, face, pressed ? kButtonPressed : kButtonFace);
     if (button.Width() >= 24 && button.Height() >= 16) {
         Fill(gfx, {button.right - 11, button.top + 3, button.right - 3, button.top + 7},
-             lit_[index] ? kLedOn : kLedOff);
+             m_lit[index] ? kLedOn : kLedOff);
     }
     const std::string_view label = kButtonLabels[index];
     const uint8_t colour = pressed ? kButtonPressedLabel : kButtonLabel;
@@ -156,8 +156,8 @@ void DemoScreen::DrawButton(GfxStream& gfx, int index) const {
     const int centreY = (face.top + face.bottom) / 2;
     static const int kLabelSlots[5] = {6, 7, 0, 1, 2};
     if (index % 6 == 5) {
-        gfx.FontText(kSmallFontId, colour, ExclusiveEdges(face), centreX - smallFont_.TextWidth(label) / 2,
-                     centreY - smallFont_.Height() / 2, label);
+        gfx.FontText(kSmallFontId, colour, ExclusiveEdges(face), centreX - m_smallFont.TextWidth(label) / 2,
+                     centreY - m_smallFont.Height() / 2, label);
     } else {
         const int slot = kLabelSlots[index % 6];
         gfx.Text(static_cast<uint8_t>(slot), colour, InclusiveEdges(face),
@@ -166,12 +166,12 @@ void DemoScreen::DrawButton(GfxStream& gfx, int index) const {
 }
 
 void DemoScreen::DrawPictures(GfxStream& gfx) const {
-    const Rect& spectrum = layout_.spectrum;
+    const Rect& spectrum = m_layout.spectrum;
     if (!spectrum.Empty()) {
         gfx.TileImage(kSpectrumImageId, 0, 0, spectrum.left, spectrum.top,
                       static_cast<uint32_t>(spectrum.Width()), static_cast<uint32_t>(spectrum.Height()));
     }
-    const Rect& picture = layout_.picture;
+    const Rect& picture = m_layout.picture;
     if (!picture.Empty()) {
         const int left = picture.left - 1;
         const int top = picture.top - 1;
@@ -185,21 +185,21 @@ void DemoScreen::DrawPictures(GfxStream& gfx) const {
 }
 
 void DemoScreen::DrawFader(GfxStream& gfx, int index) const {
-    const FaderStrip& fader = layout_.faders.at(index);
-    const int level = levels_[index];
+    const FaderStrip& fader = m_layout.faders.at(index);
+    const int level = m_levels[index];
     Fill(gfx, fader.strip, kPanel);
 
     const std::string value = std::to_string(level);
-    const int valueX = (fader.value.left + fader.value.right - smallFont_.TextWidth(value)) / 2;
+    const int valueX = (fader.value.left + fader.value.right - m_smallFont.TextWidth(value)) / 2;
     gfx.FontText(kSmallFontId, kCaption, ExclusiveEdges(fader.value), valueX,
-                 fader.value.top + (fader.value.Height() - smallFont_.Height()) / 2, value);
+                 fader.value.top + (fader.value.Height() - m_smallFont.Height()) / 2, value);
 
     Fill(gfx, fader.track, kFaderTrack);
     const int centre = fader.KnobCentre(level);
     Fill(gfx, {fader.track.left + 1, centre, fader.track.right - 1, fader.track.bottom}, kFaderFill);
     const Rect knob = {fader.strip.left + 2, centre - fader.knobHeight / 2, fader.strip.right - 2,
                        centre - fader.knobHeight / 2 + fader.knobHeight};
-    Fill(gfx, knob, index == activeFader_ ? kButtonPressed : kFaderKnob);
+    Fill(gfx, knob, index == m_activeFader ? kButtonPressed : kFaderKnob);
     gfx.Line(knob.left + 1, centre, knob.right - 2, centre, kBlack);
 
     const std::string caption = "F" + std::to_string(index + 1);
@@ -208,10 +208,10 @@ void DemoScreen::DrawFader(GfxStream& gfx, int index) const {
 }
 
 void DemoScreen::DrawCueList(GfxStream& gfx) const {
-    const Rect& list = layout_.cueList;
+    const Rect& list = m_layout.cueList;
     if (list.Empty())
         return;
-    const int rowHeight = layout_.cueRowHeight;
+    const int rowHeight = m_layout.cueRowHeight;
     const int slot = rowHeight >= 18 ? 1 : 0;
     const int textHeight = BuiltInHeight(slot);
     Fill(gfx, list, kButtonBorder);
@@ -224,24 +224,24 @@ void DemoScreen::DrawCueList(GfxStream& gfx) const {
     };
     const int numberX = inner.left + 6;
     const int labelX = inner.left + 6 + 5 * textHeight / 2;
-    const int fadeX = inner.right - 6 - smallFont_.TextWidth("FADE 00.0");
+    const int fadeX = inner.right - 6 - m_smallFont.TextWidth("FADE 00.0");
     const Rect header = row(0);
     Fill(gfx, header, kCueHeader);
     const int headerY = header.top + (rowHeight - textHeight) / 2;
     gfx.Text(static_cast<uint8_t>(slot), kCaption, InclusiveEdges(header), numberX, headerY, "CUE");
     gfx.Text(static_cast<uint8_t>(slot), kCaption, InclusiveEdges(header), labelX, headerY, "LABEL");
     gfx.FontText(kSmallFontId, kCaption, ExclusiveEdges(header), fadeX,
-                 header.top + (rowHeight - smallFont_.Height()) / 2, "FADE");
+                 header.top + (rowHeight - m_smallFont.Height()) / 2, "FADE");
 
     const int rows = inner.Height() / rowHeight - 1;
     // Keep the current cue in view, one row of what went before above it.
-    const int first = std::clamp(currentCue_ - 1, 0, std::max(0, kCueCount - rows));
+    const int first = std::clamp(m_currentCue - 1, 0, std::max(0, kCueCount - rows));
     for (int i = 0; i < rows && first + i < kCueCount; ++i) {
         const int cue = first + i;
         const Rect line = row(i + 1);
         if (line.bottom > inner.bottom)
             break;
-        const bool current = cue == currentCue_;
+        const bool current = cue == m_currentCue;
         if (current)
             Fill(gfx, line, kCueCurrent);
         const uint8_t colour = current ? kWhite : kButtonLabel;
@@ -249,12 +249,12 @@ void DemoScreen::DrawCueList(GfxStream& gfx) const {
         gfx.Text(static_cast<uint8_t>(slot), colour, InclusiveEdges(line), numberX, y, kCues[cue].number);
         gfx.Text(static_cast<uint8_t>(slot), colour, InclusiveEdges(line), labelX, y, kCues[cue].label);
         gfx.FontText(kSmallFontId, colour, ExclusiveEdges(line), fadeX,
-                     line.top + (rowHeight - smallFont_.Height()) / 2, kCues[cue].fade);
+                     line.top + (rowHeight - m_smallFont.Height()) / 2, kCues[cue].fade);
     }
 }
 
 void DemoScreen::DrawCommandLine(GfxStream& gfx) const {
-    const Rect& field = layout_.commandLine;
+    const Rect& field = m_layout.commandLine;
     if (field.Empty())
         return;
     Fill(gfx, field, kButtonBorder);
@@ -264,20 +264,20 @@ void DemoScreen::DrawCommandLine(GfxStream& gfx) const {
     const std::string_view prompt = "CMD>";
     const int promptX = inner.left + 4;
     gfx.FontText(kSmallFontId, kCaption, ExclusiveEdges(inner), promptX,
-                 inner.top + (inner.Height() - smallFont_.Height()) / 2, prompt);
+                 inner.top + (inner.Height() - m_smallFont.Height()) / 2, prompt);
 
-    const bool large = inner.Height() >= largeFont_.Height() + 4;
-    const PixelFont& font = large ? largeFont_ : smallFont_;
-    const int textX = promptX + smallFont_.TextWidth(prompt) + 6;
+    const bool large = inner.Height() >= m_largeFont.Height() + 4;
+    const PixelFont& font = large ? m_largeFont : m_smallFont;
+    const int textX = promptX + m_smallFont.TextWidth(prompt) + 6;
     const int textY = inner.top + (inner.Height() - font.Height()) / 2;
     const int cursorWidth = 2 * font.Scale();
     const int room = inner.right - 4 - cursorWidth - textX;
     // Show the end of what was typed, as much as fits.
     size_t start = 0;
-    while (start < typed_.size() && font.TextWidth(std::string_view(typed_).substr(start)) > room) {
+    while (start < m_typed.size() && font.TextWidth(std::string_view(m_typed).substr(start)) > room) {
         ++start;
     }
-    const std::string_view shown = std::string_view(typed_).substr(start);
+    const std::string_view shown = std::string_view(m_typed).substr(start);
     if (!shown.empty()) {
         gfx.FontText(large ? kLargeFontId : kSmallFontId, kFieldText, ExclusiveEdges(inner), textX, textY,
                      shown);
@@ -302,7 +302,7 @@ Frame DemoScreen::FullFrame() const {
     frame.batches.push_back(opening.Take());
 
     GfxStream buttons;
-    for (size_t i = 0; i < layout_.buttons.size(); ++i) {
+    for (size_t i = 0; i < m_layout.buttons.size(); ++i) {
         DrawButton(buttons, static_cast<int>(i));
     }
     DrawCueList(buttons);
@@ -311,7 +311,7 @@ Frame DemoScreen::FullFrame() const {
 
     GfxStream closing;
     DrawPictures(closing);
-    for (size_t i = 0; i < layout_.faders.size(); ++i) {
+    for (size_t i = 0; i < m_layout.faders.size(); ++i) {
         DrawFader(closing, static_cast<int>(i));
     }
     DrawCommandLine(closing);
@@ -343,45 +343,45 @@ std::optional<Frame> DemoScreen::OnTouch(int action, int x, int y) {
     constexpr int kRelease = 1;
     constexpr int kMove = 2;
     if (action == kPress) {
-        for (size_t i = 0; i < layout_.buttons.size(); ++i) {
-            if (layout_.buttons[i].Contains(x, y)) {
-                pressedButton_ = static_cast<int>(i);
-                return PartialFrame(&DemoScreen::DrawButton, pressedButton_);
+        for (size_t i = 0; i < m_layout.buttons.size(); ++i) {
+            if (m_layout.buttons[i].Contains(x, y)) {
+                m_pressedButton = static_cast<int>(i);
+                return PartialFrame(&DemoScreen::DrawButton, m_pressedButton);
             }
         }
-        for (size_t i = 0; i < layout_.faders.size(); ++i) {
-            if (layout_.faders[i].strip.Contains(x, y)) {
-                activeFader_ = static_cast<int>(i);
-                levels_[i] = layout_.faders[i].LevelAt(y);
-                return PartialFrame(&DemoScreen::DrawFader, activeFader_);
+        for (size_t i = 0; i < m_layout.faders.size(); ++i) {
+            if (m_layout.faders[i].strip.Contains(x, y)) {
+                m_activeFader = static_cast<int>(i);
+                m_levels[i] = m_layout.faders[i].LevelAt(y);
+                return PartialFrame(&DemoScreen::DrawFader, m_activeFader);
             }
         }
         return std::nullopt;
     }
     if (action == kMove) {
-        if (activeFader_ < 0)
+        if (m_activeFader < 0)
             return std::nullopt;
-        const int level = layout_.faders[activeFader_].LevelAt(y);
-        if (level == levels_[activeFader_])
+        const int level = m_layout.faders[m_activeFader].LevelAt(y);
+        if (level == m_levels[m_activeFader])
             return std::nullopt;
-        levels_[activeFader_] = level;
-        return PartialFrame(&DemoScreen::DrawFader, activeFader_);
+        m_levels[m_activeFader] = level;
+        return PartialFrame(&DemoScreen::DrawFader, m_activeFader);
     }
     if (action == kRelease) {
-        if (pressedButton_ >= 0) {
-            const int index = pressedButton_;
-            pressedButton_ = -1;
+        if (m_pressedButton >= 0) {
+            const int index = m_pressedButton;
+            m_pressedButton = -1;
             // A key acts, and toggles its lamp, when the finger leaves it where it went down.
-            if (!layout_.buttons[index].Contains(x, y)) {
+            if (!m_layout.buttons[index].Contains(x, y)) {
                 return PartialFrame(&DemoScreen::DrawButton, index);
             }
-            lit_[index] = !lit_[index];
-            const int cueBefore = currentCue_;
+            m_lit[index] = !m_lit[index];
+            const int cueBefore = m_currentCue;
             if (index == kGoButton)
-                currentCue_ = std::min(currentCue_ + 1, kCueCount - 1);
+                m_currentCue = std::min(m_currentCue + 1, kCueCount - 1);
             if (index == kBackButton)
-                currentCue_ = std::max(currentCue_ - 1, 0);
-            if (currentCue_ == cueBefore) {
+                m_currentCue = std::max(m_currentCue - 1, 0);
+            if (m_currentCue == cueBefore) {
                 return PartialFrame(&DemoScreen::DrawButton, index);
             }
             return SingleBatchFrame([&](GfxStream& gfx) {
@@ -389,10 +389,10 @@ std::optional<Frame> DemoScreen::OnTouch(int action, int x, int y) {
                 DrawCueList(gfx);
             });
         }
-        if (activeFader_ >= 0) {
-            const int index = activeFader_;
-            activeFader_ = -1;
-            levels_[index] = layout_.faders[index].LevelAt(y);
+        if (m_activeFader >= 0) {
+            const int index = m_activeFader;
+            m_activeFader = -1;
+            m_levels[index] = m_layout.faders[index].LevelAt(y);
             return PartialFrame(&DemoScreen::DrawFader, index);
         }
     }
@@ -406,15 +406,15 @@ std::optional<Frame> DemoScreen::OnKey(int action, uint32_t code) {
     constexpr uint32_t kBackspace = 8;
     bool changed = false;
     if (action == kCharacter) {
-        if (code == kBackspace && !typed_.empty()) {
-            typed_.pop_back();
+        if (code == kBackspace && !m_typed.empty()) {
+            m_typed.pop_back();
             changed = true;
-        } else if (code >= 32 && code <= 255 && code != 127 && typed_.size() < kMaxTypedText) {
-            typed_.push_back(static_cast<char>(code));
+        } else if (code >= 32 && code <= 255 && code != 127 && m_typed.size() < kMaxTypedText) {
+            m_typed.push_back(static_cast<char>(code));
             changed = true;
         }
-    } else if (action == kKeyDown && code == kRemoteDelete && !typed_.empty()) {
-        typed_.clear();
+    } else if (action == kKeyDown && code == kRemoteDelete && !m_typed.empty()) {
+        m_typed.clear();
         changed = true;
     }
     if (!changed)
@@ -425,7 +425,7 @@ std::optional<Frame> DemoScreen::OnKey(int action, uint32_t code) {
 std::optional<std::vector<uint8_t>> DemoScreen::ImageMessage(uint32_t id) const {
     switch (id) {
         case kSpectrumImageId: {
-            const Rect& spectrum = layout_.spectrum;
+            const Rect& spectrum = m_layout.spectrum;
             const int width = spectrum.Empty() ? kFallbackSpectrumWidth : spectrum.Width();
             const int height = spectrum.Empty() ? kFallbackSpectrumHeight : spectrum.Height();
             return CreateImage(id, kImageTypeSpectrum, static_cast<uint32_t>(width),
@@ -446,9 +446,9 @@ std::optional<std::vector<uint8_t>> DemoScreen::ImageMessage(uint32_t id) const 
 std::optional<std::vector<uint8_t>> DemoScreen::FontMessage(uint32_t id) const {
     switch (id) {
         case kSmallFontId:
-            return UploadFont(id, 0, smallFont_.Block());
+            return UploadFont(id, 0, m_smallFont.Block());
         case kLargeFontId:
-            return UploadFont(id, 0, largeFont_.Block());
+            return UploadFont(id, 0, m_largeFont.Block());
         default:
             return std::nullopt;
     }

@@ -64,7 +64,7 @@ class DemoScreen {
     DemoScreen(std::string deskName, int width, int height);
 
     void Resize(int width, int height);
-    const DemoLayout& Layout() const { return layout_; }
+    const DemoLayout& Layout() const { return m_layout; }
 
     Frame FullFrame() const;
     // A frame that redraws what the input changed, or nothing when it changed nothing.
@@ -78,11 +78,11 @@ class DemoScreen {
     static std::vector<uint32_t> ImageIds() { return {kSpectrumImageId, kStageImageId, kTileImageId}; }
     static std::vector<uint32_t> FontIds() { return {kSmallFontId, kLargeFontId}; }
 
-    int PressedButton() const { return pressedButton_; }
-    bool ButtonLit(int index) const { return lit_.at(index); }
-    int FaderLevel(int index) const { return levels_.at(index); }
-    const std::string& TypedText() const { return typed_; }
-    int CurrentCue() const { return currentCue_; }
+    int PressedButton() const { return m_pressedButton; }
+    bool ButtonLit(int index) const { return m_lit.at(index); }
+    int FaderLevel(int index) const { return m_levels.at(index); }
+    const std::string& TypedText() const { return m_typed; }
+    int CurrentCue() const { return m_currentCue; }
     static int CueCount();
     static const char* ButtonLabel(int index);
 
@@ -96,16 +96,16 @@ class DemoScreen {
     void DrawCommandLine(GfxStream& gfx) const;
     Frame PartialFrame(void (DemoScreen::*draw)(GfxStream&, int) const, int index) const;
 
-    std::string deskName_;
-    DemoLayout layout_;
-    PixelFont smallFont_{1};
-    PixelFont largeFont_{2};
-    int pressedButton_ = -1;
-    int activeFader_ = -1;
-    std::array<bool, DemoLayout::kButtonCount> lit_{};
-    std::array<int, DemoLayout::kFaderCount> levels_{{80, 65, 50, 35, 100, 0}};
-    std::string typed_;
-    int currentCue_ = 0;
+    std::string m_deskName;
+    DemoLayout m_layout;
+    PixelFont m_smallFont{1};
+    PixelFont m_largeFont{2};
+    int m_pressedButton = -1;
+    int m_activeFader = -1;
+    std::array<bool, DemoLayout::kButtonCount> m_lit{};
+    std::array<int, DemoLayout::kFaderCount> m_levels{{80, 65, 50, 35, 100, 0}};
+    std::string m_typed;
+    int m_currentCue = 0;
 };
 
 }  // namespace desksim

@@ -9,41 +9,41 @@ namespace desksim {
 
 DeskConversation::DeskConversation(DeskIdentity identity, const Scenario& scenario,
                                    ConversationOutput& output, int connection)
-    : identity_(std::move(identity)), scenario_(scenario), output_(output), connection_(connection) {}
+    : m_identity(std::move(identity)), m_scenario(scenario), m_output(output), m_connection(connection) {}
 
 std::string DeskConversation::Prefix() const {
-    return "connection " + std::to_string(connection_) + ": ";
+    return "connection " + std::to_string(m_connection) + ": ";
 }
 
 bool DeskConversation::Talking() const {
-    return !finished_ && scenario_.KeepsTalking({displayConnected_, framesSent_});
+    return !m_finished && m_scenario.KeepsTalking({m_displayConnected, m_framesSent});
 }
 
 uint8_t DeskConversation::NextToken() {
-    lastToken_ = static_cast<uint8_t>(lastToken_ == 255 ? 1 : lastToken_ + 1);
-    return lastToken_;
+    m_lastToken = static_cast<uint8_t>(m_lastToken == 255 ? 1 : m_lastToken + 1);
+    return m_lastToken;
 }
 
 void DeskConversation::OnBytes(std::span<const uint8_t> bytes, uint64_t msSinceConnect) {
-    splitter_.Append(bytes);
-    while (auto packet = splitter_.Next()) {
+    m_splitter.Append(bytes);
+    while (auto packet = m_splitter.Next()) {
         const MonitorMessage message = DecodeMonitorMessage(*packet);
         const std::string extra = Annotate(message);
-        output_.Record(RecordLine(connection_, msSinceConnect, message, extra));
+        m_output.Record(RecordLine(m_connection, msSinceConnect, message, extra));
         Handle(message);
     }
     // Requests and redraws that arrived together are answered once, after all of them were read.
-    for (const auto& [font, id] : requested_) {
-        int& count = resends_[{font, id}];
-        if (count >= kMaxResends || !Talking() || !screen_)
+    for (const auto& [font, id] : m_requested) {
+        int& count = m_resends[{font, id}];
+        if (count >= kMaxResends || !Talking() || !m_screen)
             continue;
         ++count;
         SendUpload(font, id);
-        redrawWanted_ = true;
+        m_redrawWanted = true;
     }
-    requested_.clear();
-    if (redrawWanted_) {
-        redrawWanted_ = false;
+    m_requested.clear();
+    if (m_redrawWanted) {
+        m_redrawWanted = false;
         SendFullFrame();
     }
 }
@@ -53,24 +53,24 @@ std::string DeskConversation::Annotate(const MonitorMessage& message) {
         return {};
     const auto token = static_cast<uint8_t>(*message.Number("token"));
     // Acknowledgements come back in the order the batches were sent.
-    const bool expected = !awaitedTokens_.empty() && awaitedTokens_.front() == token;
+    const bool expected = !m_awaitedTokens.empty() && m_awaitedTokens.front() == token;
     if (expected)
-        awaitedTokens_.pop_front();
+        m_awaitedTokens.pop_front();
     return std::string(",\"expected\":") + (expected ? "true" : "false");
 }
 
 bool DeskConversation::ForOurDisplay(const MonitorMessage& message) const {
-    return displayConnected_ && message.Number("display") == display_;
+    return m_displayConnected && message.Number("display") == m_display;
 }
 
 void DeskConversation::Handle(const MonitorMessage& message) {
-    if (finished_ || !message.known || !message.complete || message.version != kVersion)
+    if (m_finished || !message.known || !message.complete || message.version != kVersion)
         return;
 
     if (message.Is("DIRq")) {
-        if (scenario_.AnswersDeskInfo() && Talking()) {
-            Send(DeskInfoResponse(kRemoteValue, identity_.resizable ? kDeskFlagResizable : 0,
-                                  "Orvan Desk Simulator: " + identity_.name));
+        if (m_scenario.AnswersDeskInfo() && Talking()) {
+            Send(DeskInfoResponse(kRemoteValue, m_identity.resizable ? kDeskFlagResizable : 0,
+                                  "Orvan Desk Simulator: " + m_identity.name));
         }
     } else if (message.Is("Conn")) {
         OnConnectRequest(message);
@@ -78,9 +78,9 @@ void DeskConversation::Handle(const MonitorMessage& message) {
         return;
     } else if (message.Is("DPng")) {
         if (Talking())
-            Send(PingReply(display_, static_cast<uint32_t>(*message.Number("seq"))));
+            Send(PingReply(m_display, static_cast<uint32_t>(*message.Number("seq"))));
     } else if (message.Is("DDrw")) {
-        redrawWanted_ = true;
+        m_redrawWanted = true;
     } else if (message.Is("DRSz")) {
         OnResize(message);
     } else if (message.Is("ImgM")) {
@@ -88,22 +88,22 @@ void DeskConversation::Handle(const MonitorMessage& message) {
     } else if (message.Is("FntM")) {
         OnMissing(message, true);
     } else if (message.Is("DTch")) {
-        if (auto frame = screen_->OnTouch(static_cast<int>(*message.Number("action")),
-                                          static_cast<int>(*message.Number("x")),
-                                          static_cast<int>(*message.Number("y")))) {
+        if (auto frame = m_screen->OnTouch(static_cast<int>(*message.Number("action")),
+                                           static_cast<int>(*message.Number("x")),
+                                           static_cast<int>(*message.Number("y")))) {
             SendFrame(*frame);
         }
     } else if (message.Is("DKey")) {
-        if (auto frame = screen_->OnKey(static_cast<int>(*message.Number("action")),
-                                        static_cast<uint32_t>(*message.Number("code")))) {
+        if (auto frame = m_screen->OnKey(static_cast<int>(*message.Number("action")),
+                                         static_cast<uint32_t>(*message.Number("code")))) {
             SendFrame(*frame);
         }
     } else if (message.Is("DCon")) {
-        output_.Note(Prefix() + "display " + std::to_string(display_) + " disconnected by the monitor");
-        displayConnected_ = false;
-        screen_.reset();
-        finished_ = true;
-        output_.Write(WriteStep::Action(WriteStep::Kind::Close));
+        m_output.Note(Prefix() + "display " + std::to_string(m_display) + " disconnected by the monitor");
+        m_displayConnected = false;
+        m_screen.reset();
+        m_finished = true;
+        m_output.Write(WriteStep::Action(WriteStep::Kind::Close));
     }
 }
 
@@ -111,12 +111,12 @@ void DeskConversation::OnConnectRequest(const MonitorMessage& message) {
     if (!Talking())
         return;
     const auto display = static_cast<uint32_t>(*message.Number("display"));
-    const bool accepted = identity_.password.empty() || *message.Text("password") == identity_.password;
-    const uint32_t code = scenario_.ConnectCode(accepted);
+    const bool accepted = m_identity.password.empty() || *message.Text("password") == m_identity.password;
+    const uint32_t code = m_scenario.ConnectCode(accepted);
     Send(ConnectResponse(display, code, kRemoteValue));
     if (code != kConnectOk) {
-        output_.Note(Prefix() + "display connect answered with code " + std::to_string(code) +
-                     (accepted ? "" : " (wrong password)"));
+        m_output.Note(Prefix() + "display connect answered with code " + std::to_string(code) +
+                      (accepted ? "" : " (wrong password)"));
         return;
     }
     const auto clampSize = [](int64_t size) {
@@ -124,15 +124,15 @@ void DeskConversation::OnConnectRequest(const MonitorMessage& message) {
     };
     const int width = clampSize(*message.Number("width"));
     const int height = clampSize(*message.Number("height"));
-    display_ = display;
-    displayConnected_ = true;
-    screen_.emplace(identity_.name, width, height);
-    sentObjects_.clear();
-    output_.Note(Prefix() + "display " + std::to_string(display) + " connected at " + std::to_string(width) +
-                 "x" + std::to_string(height) + " (kind " + std::to_string(*message.Number("kind")) + ")");
+    m_display = display;
+    m_displayConnected = true;
+    m_screen.emplace(m_identity.name, width, height);
+    m_sentObjects.clear();
+    m_output.Note(Prefix() + "display " + std::to_string(display) + " connected at " + std::to_string(width) +
+                  "x" + std::to_string(height) + " (kind " + std::to_string(*message.Number("kind")) + ")");
     if (!Talking())
         return;
-    if (scenario_.UploadsOnConnect()) {
+    if (m_scenario.UploadsOnConnect()) {
         for (uint32_t id : DemoScreen::ImageIds())
             SendUpload(false, id);
         for (uint32_t id : DemoScreen::FontIds())
@@ -142,47 +142,47 @@ void DeskConversation::OnConnectRequest(const MonitorMessage& message) {
 }
 
 void DeskConversation::OnResize(const MonitorMessage& message) {
-    const Rect before = screen_->Layout().spectrum;
+    const Rect before = m_screen->Layout().spectrum;
     const auto clampSize = [](int64_t size) {
         return static_cast<int>(std::clamp<int64_t>(size, 1, kMaxLayoutSize));
     };
-    screen_->Resize(clampSize(*message.Number("width")), clampSize(*message.Number("height")));
-    const Rect after = screen_->Layout().spectrum;
+    m_screen->Resize(clampSize(*message.Number("width")), clampSize(*message.Number("height")));
+    const Rect after = m_screen->Layout().spectrum;
     // The spectrum is generated at the size it is shown, so a new size needs a new one.
     const bool spectrumChanged = before.Width() != after.Width() || before.Height() != after.Height();
-    if (spectrumChanged && sentObjects_.count({false, kSpectrumImageId}) && Talking()) {
+    if (spectrumChanged && m_sentObjects.count({false, kSpectrumImageId}) && Talking()) {
         SendUpload(false, kSpectrumImageId);
     }
-    redrawWanted_ = true;
+    m_redrawWanted = true;
 }
 
 void DeskConversation::OnMissing(const MonitorMessage& message, bool font) {
     const auto id = static_cast<uint32_t>(*message.Number("id"));
-    const auto known = font ? screen_->FontMessage(id) : screen_->ImageMessage(id);
+    const auto known = font ? m_screen->FontMessage(id) : m_screen->ImageMessage(id);
     if (known)
-        requested_.insert({font, id});
+        m_requested.insert({font, id});
 }
 
 void DeskConversation::SendUpload(bool font, uint32_t id) {
-    auto packet = font ? screen_->FontMessage(id) : screen_->ImageMessage(id);
+    auto packet = font ? m_screen->FontMessage(id) : m_screen->ImageMessage(id);
     if (!packet)
         return;
-    sentObjects_.insert({font, id});
+    m_sentObjects.insert({font, id});
     Send(std::move(*packet));
 }
 
 void DeskConversation::SendFullFrame() {
-    if (!screen_ || !Talking())
+    if (!m_screen || !Talking())
         return;
-    SendFrame(screen_->FullFrame());
+    SendFrame(m_screen->FullFrame());
 }
 
 void DeskConversation::SendFrame(const Frame& frame) {
     if (!Talking())
         return;
     if (frame.full) {
-        for (const std::vector<uint8_t>& batch : scenario_.BatchesBeforeFrame()) {
-            Send(GfxCommands(display_, 0, batch));
+        for (const std::vector<uint8_t>& batch : m_scenario.BatchesBeforeFrame()) {
+            Send(GfxCommands(m_display, 0, batch));
         }
     }
     for (size_t i = 0; i < frame.batches.size(); ++i) {
@@ -190,25 +190,25 @@ void DeskConversation::SendFrame(const Frame& frame) {
         uint8_t token = 0;
         if (last && frame.full) {
             token = NextToken();
-            awaitedTokens_.push_back(token);
+            m_awaitedTokens.push_back(token);
         }
-        Send(GfxCommands(display_, token, frame.batches[i]), i == 0, last);
+        Send(GfxCommands(m_display, token, frame.batches[i]), i == 0, last);
     }
-    ++framesSent_;
+    ++m_framesSent;
 }
 
 void DeskConversation::Send(std::vector<uint8_t> packet, bool startsFrame, bool endsFrame) {
-    if (finished_)
+    if (m_finished)
         return;
     const std::string type(packet.begin() + 12, packet.begin() + 16);
-    const OutgoingPacket outgoing{type, packet, packetsSent_++, framesSent_, startsFrame, endsFrame};
+    const OutgoingPacket outgoing{type, packet, m_packetsSent++, m_framesSent, startsFrame, endsFrame};
     WritePlan plan;
-    scenario_.Shape(outgoing, plan);
+    m_scenario.Shape(outgoing, plan);
     for (WriteStep& step : plan) {
         if (step.kind == WriteStep::Kind::Close || step.kind == WriteStep::Kind::Reset) {
-            finished_ = true;
+            m_finished = true;
         }
-        output_.Write(std::move(step));
+        m_output.Write(std::move(step));
     }
 }
 

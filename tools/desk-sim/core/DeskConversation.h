@@ -46,10 +46,10 @@ class DeskConversation {
 
     void OnBytes(std::span<const uint8_t> bytes, uint64_t msSinceConnect);
 
-    bool DisplayConnected() const { return displayConnected_; }
-    bool Finished() const { return finished_; }
-    unsigned FramesSent() const { return framesSent_; }
-    const DemoScreen* Screen() const { return screen_ ? &*screen_ : nullptr; }
+    bool DisplayConnected() const { return m_displayConnected; }
+    bool Finished() const { return m_finished; }
+    unsigned FramesSent() const { return m_framesSent; }
+    const DemoScreen* Screen() const { return m_screen ? &*m_screen : nullptr; }
 
   private:
     std::string Annotate(const MonitorMessage& message);
@@ -66,24 +66,24 @@ class DeskConversation {
     uint8_t NextToken();
     std::string Prefix() const;
 
-    DeskIdentity identity_;
-    const Scenario& scenario_;
-    ConversationOutput& output_;
-    int connection_;
+    DeskIdentity m_identity;
+    const Scenario& m_scenario;
+    ConversationOutput& m_output;
+    int m_connection;
 
-    PacketSplitter splitter_;
-    std::optional<DemoScreen> screen_;
-    bool displayConnected_ = false;
-    uint32_t display_ = 0;
-    bool finished_ = false;
-    unsigned framesSent_ = 0;
-    uint64_t packetsSent_ = 0;
-    uint8_t lastToken_ = 0;
-    std::deque<uint8_t> awaitedTokens_;
-    std::set<std::pair<bool, uint32_t>> sentObjects_;
-    std::map<std::pair<bool, uint32_t>, int> resends_;
-    std::set<std::pair<bool, uint32_t>> requested_;
-    bool redrawWanted_ = false;
+    PacketSplitter m_splitter;
+    std::optional<DemoScreen> m_screen;
+    bool m_displayConnected = false;
+    uint32_t m_display = 0;
+    bool m_finished = false;
+    unsigned m_framesSent = 0;
+    uint64_t m_packetsSent = 0;
+    uint8_t m_lastToken = 0;
+    std::deque<uint8_t> m_awaitedTokens;
+    std::set<std::pair<bool, uint32_t>> m_sentObjects;
+    std::map<std::pair<bool, uint32_t>, int> m_resends;
+    std::set<std::pair<bool, uint32_t>> m_requested;
+    bool m_redrawWanted = false;
 };
 
 }  // namespace desksim

@@ -7,15 +7,15 @@ constexpr size_t kLengthSlot = 8;
 }
 
 PacketWriter::PacketWriter(std::string_view type, uint32_t version) {
-    writer_.Code(kMagic);
-    writer_.U32(version);
-    writer_.U32(0);
-    writer_.Code(type);
+    m_writer.Code(kMagic);
+    m_writer.U32(version);
+    m_writer.U32(0);
+    m_writer.Code(type);
 }
 
 std::vector<uint8_t> PacketWriter::Finish() {
-    writer_.PatchU32(kLengthSlot, static_cast<uint32_t>(writer_.Size()));
-    return writer_.Take();
+    m_writer.PatchU32(kLengthSlot, static_cast<uint32_t>(m_writer.Size()));
+    return m_writer.Take();
 }
 
 std::vector<uint8_t> RawHeader(std::string_view type, uint32_t version, uint32_t length) {

@@ -31,11 +31,11 @@ inline constexpr uint32_t kImageTypeSpectrum = 1;
 class PacketWriter {
   public:
     explicit PacketWriter(std::string_view type, uint32_t version = kVersion);
-    ByteWriter& Payload() { return writer_; }
+    ByteWriter& Payload() { return m_writer; }
     std::vector<uint8_t> Finish();
 
   private:
-    ByteWriter writer_;
+    ByteWriter m_writer;
 };
 
 // A bare header whose fields are whatever the caller says (for scenarios that lie about lengths).

@@ -62,12 +62,12 @@ class GfxStream {
     // Ends the batch: the interpreter runs a command only when bytes follow it, so a batch ends with this.
     void Stop();
     // Bytes exactly as given, for scenarios that send what no well-behaved desk would.
-    void Raw(std::span<const uint8_t> bytes) { writer_.Bytes(bytes); }
+    void Raw(std::span<const uint8_t> bytes) { m_writer.Bytes(bytes); }
 
-    size_t CommandCount() const { return commands_; }
-    size_t Size() const { return writer_.Size(); }
-    const std::vector<uint8_t>& Bytes() const { return writer_.Data(); }
-    std::vector<uint8_t> Take() { return writer_.Take(); }
+    size_t CommandCount() const { return m_commands; }
+    size_t Size() const { return m_writer.Size(); }
+    const std::vector<uint8_t>& Bytes() const { return m_writer.Data(); }
+    std::vector<uint8_t> Take() { return m_writer.Take(); }
 
   private:
     size_t Open(uint8_t code);
@@ -76,8 +76,8 @@ class GfxStream {
     void S16(int value);
     void Edges(int left, int top, int right, int bottom);
 
-    ByteWriter writer_;
-    size_t commands_ = 0;
+    ByteWriter m_writer;
+    size_t m_commands = 0;
 };
 
 }  // namespace desksim

@@ -45,14 +45,14 @@ const std::array<MessageLayout, 11>& Layouts() {
 
 class PayloadReader {
   public:
-    explicit PayloadReader(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+    explicit PayloadReader(const std::vector<uint8_t>& bytes) : m_bytes(bytes) {}
 
     bool Read(Kind kind, DecodedField& field) {
         switch (kind) {
             case Kind::U8:
                 if (!Has(1))
                     return false;
-                field.number = bytes_[pos_++];
+                field.number = m_bytes[m_pos++];
                 return true;
             case Kind::U32:
             case Kind::S32: {
@@ -60,31 +60,31 @@ class PayloadReader {
                     return false;
                 uint32_t value = 0;
                 for (int i = 0; i < 4; ++i) {
-                    value |= static_cast<uint32_t>(bytes_[pos_ + i]) << (8 * i);
+                    value |= static_cast<uint32_t>(m_bytes[m_pos + i]) << (8 * i);
                 }
-                pos_ += 4;
+                m_pos += 4;
                 field.number = kind == Kind::S32 ? static_cast<int64_t>(static_cast<int32_t>(value))
                                                  : static_cast<int64_t>(value);
                 return true;
             }
             case Kind::Text: {
-                auto end = std::find(bytes_.begin() + static_cast<std::ptrdiff_t>(pos_), bytes_.end(), 0);
-                if (end == bytes_.end())
+                auto end = std::find(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_pos), m_bytes.end(), 0);
+                if (end == m_bytes.end())
                     return false;
                 field.isText = true;
-                field.text.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(pos_), end);
-                pos_ = static_cast<size_t>(end - bytes_.begin()) + 1;
+                field.text.assign(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_pos), end);
+                m_pos = static_cast<size_t>(end - m_bytes.begin()) + 1;
                 return true;
             }
         }
         return false;
     }
-    size_t Left() const { return bytes_.size() - pos_; }
+    size_t Left() const { return m_bytes.size() - m_pos; }
 
   private:
-    bool Has(size_t count) const { return bytes_.size() - pos_ >= count; }
-    const std::vector<uint8_t>& bytes_;
-    size_t pos_ = 0;
+    bool Has(size_t count) const { return m_bytes.size() - m_pos >= count; }
+    const std::vector<uint8_t>& m_bytes;
+    size_t m_pos = 0;
 };
 
 }  // namespace

@@ -33,12 +33,12 @@ class SilentAfterConnectScenario : public Scenario {
 
 class StallAfterFramesScenario : public Scenario {
   public:
-    explicit StallAfterFramesScenario(uint32_t frames) : frames_(frames) {}
+    explicit StallAfterFramesScenario(uint32_t frames) : m_frames(frames) {}
     std::string_view Name() const override { return "stall-after-frames"; }
-    bool KeepsTalking(const Progress& progress) const override { return progress.framesSent < frames_; }
+    bool KeepsTalking(const Progress& progress) const override { return progress.framesSent < m_frames; }
 
   private:
-    uint32_t frames_;
+    uint32_t m_frames;
 };
 
 // Pieces of 1 to 7 bytes. The pieces of a packet's first 32 bytes wait a millisecond each, so that the

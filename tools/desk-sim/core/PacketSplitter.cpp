@@ -15,35 +15,35 @@ uint32_t LoadU32(const uint8_t* bytes) {
 
 void PacketSplitter::Append(std::span<const uint8_t> bytes) {
     Compact();
-    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    m_buffer.insert(m_buffer.end(), bytes.begin(), bytes.end());
 }
 
 void PacketSplitter::Compact() {
     // Dropping consumed bytes only when they are the larger part keeps appends linear overall.
-    if (start_ > 0 && start_ >= buffer_.size() / 2) {
-        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(start_));
-        start_ = 0;
+    if (m_start > 0 && m_start >= m_buffer.size() / 2) {
+        m_buffer.erase(m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(m_start));
+        m_start = 0;
     }
 }
 
 std::optional<ReceivedPacket> PacketSplitter::Next() {
-    while (buffer_.size() - start_ >= 4) {
-        const uint8_t* head = buffer_.data() + start_;
+    while (m_buffer.size() - m_start >= 4) {
+        const uint8_t* head = m_buffer.data() + m_start;
         if (std::memcmp(head, kMagic.data(), 4) != 0) {
-            ++start_;
-            ++skipped_;
+            ++m_start;
+            ++m_skipped;
             continue;
         }
-        if (buffer_.size() - start_ < kHeaderSize) {
+        if (m_buffer.size() - m_start < kHeaderSize) {
             return std::nullopt;
         }
         const uint32_t length = LoadU32(head + 8);
         if (length < kHeaderSize || length > kLargestPacket) {
-            ++start_;
-            ++skipped_;
+            ++m_start;
+            ++m_skipped;
             continue;
         }
-        if (buffer_.size() - start_ < length) {
+        if (m_buffer.size() - m_start < length) {
             return std::nullopt;
         }
         ReceivedPacket packet;
@@ -51,7 +51,7 @@ std::optional<ReceivedPacket> PacketSplitter::Next() {
         packet.length = length;
         packet.type.assign(reinterpret_cast<const char*>(head + 12), 4);
         packet.payload.assign(head + kHeaderSize, head + length);
-        start_ += length;
+        m_start += length;
         return packet;
     }
     return std::nullopt;

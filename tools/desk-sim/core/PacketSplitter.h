@@ -25,15 +25,15 @@ class PacketSplitter {
     void Append(std::span<const uint8_t> bytes);
     std::optional<ReceivedPacket> Next();
 
-    size_t Buffered() const { return buffer_.size() - start_; }
-    uint64_t SkippedBytes() const { return skipped_; }
+    size_t Buffered() const { return m_buffer.size() - m_start; }
+    uint64_t SkippedBytes() const { return m_skipped; }
 
   private:
     void Compact();
 
-    std::vector<uint8_t> buffer_;
-    size_t start_ = 0;
-    uint64_t skipped_ = 0;
+    std::vector<uint8_t> m_buffer;
+    size_t m_start = 0;
+    uint64_t m_skipped = 0;
 };
 
 }  // namespace desksim

@@ -57,7 +57,7 @@ constexpr size_t kOffsetTable = 523;
 
 }  // namespace
 
-PixelFont::PixelFont(int scale) : scale_(scale) {
+PixelFont::PixelFont(int scale) : m_scale(scale) {
     // A glyph row of more than 255 pixels cannot be described by the block's byte-sized widths.
     if (scale < 1 || (kGlyphColumns + 1) * scale > 255 || kGlyphRows * scale > 255) {
         throw std::invalid_argument("font scale out of range");
@@ -78,7 +78,7 @@ std::optional<std::array<uint8_t, PixelFont::kGlyphRows>> PixelFont::Rows(uint8_
 int PixelFont::Advance(uint8_t character) const {
     if (character == ' ')
         return SpaceWidth();
-    return HasGlyph(character) ? (kGlyphColumns + 1) * scale_ : 0;
+    return HasGlyph(character) ? (kGlyphColumns + 1) * m_scale : 0;
 }
 
 int PixelFont::TextWidth(std::string_view text) const {
@@ -93,8 +93,8 @@ bool PixelFont::Ink(uint8_t character, int column, int row) const {
     const auto rows = Rows(character);
     if (!rows || column < 0 || row < 0)
         return false;
-    const int sourceColumn = column / scale_;
-    const int sourceRow = row / scale_;
+    const int sourceColumn = column / m_scale;
+    const int sourceRow = row / m_scale;
     if (sourceColumn >= kGlyphColumns || sourceRow >= kGlyphRows)
         return false;
     return ((*rows)[sourceRow] >> (kGlyphColumns - 1 - sourceColumn)) & 1;

@@ -18,11 +18,11 @@ class PixelFont {
 
     explicit PixelFont(int scale);
 
-    int Scale() const { return scale_; }
-    int Height() const { return kGlyphRows * scale_; }
+    int Scale() const { return m_scale; }
+    int Height() const { return kGlyphRows * m_scale; }
     // Advance of a character (its glyph plus one blank column, scaled); 0 when the font has no glyph.
     int Advance(uint8_t character) const;
-    int SpaceWidth() const { return (kGlyphColumns + 1) * scale_; }
+    int SpaceWidth() const { return (kGlyphColumns + 1) * m_scale; }
     int TextWidth(std::string_view text) const;
     bool HasGlyph(uint8_t character) const { return Rows(character).has_value(); }
     // Whether the pixel at (column, row) of a character's glyph, scaled, is ink.
@@ -35,7 +35,7 @@ class PixelFont {
     static std::optional<std::array<uint8_t, kGlyphRows>> Rows(uint8_t character);
 
   private:
-    int scale_;
+    int m_scale;
 };
 
 }  // namespace desksim

@@ -6,15 +6,15 @@
 namespace desksim {
 
 RecordFile::~RecordFile() {
-    if (file_)
-        std::fclose(file_);
+    if (m_file)
+        std::fclose(m_file);
 }
 
 bool RecordFile::Open(const std::string& path, std::string& error) {
-    if (file_)
-        std::fclose(file_);
-    file_ = std::fopen(path.c_str(), "w");
-    if (!file_) {
+    if (m_file)
+        std::fclose(m_file);
+    m_file = std::fopen(path.c_str(), "w");
+    if (!m_file) {
         error = std::strerror(errno);
         return false;
     }
@@ -22,11 +22,11 @@ bool RecordFile::Open(const std::string& path, std::string& error) {
 }
 
 void RecordFile::WriteLine(std::string_view line) {
-    if (!file_)
+    if (!m_file)
         return;
-    std::fwrite(line.data(), 1, line.size(), file_);
-    std::fputc('\n', file_);
-    std::fflush(file_);
+    std::fwrite(line.data(), 1, line.size(), m_file);
+    std::fputc('\n', m_file);
+    std::fflush(m_file);
 }
 
 }  // namespace desksim

@@ -17,11 +17,11 @@ class RecordFile {
 
     // Creates or empties the file. On failure returns false with the reason in `error`.
     bool Open(const std::string& path, std::string& error);
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return m_file != nullptr; }
     void WriteLine(std::string_view line);
 
   private:
-    std::FILE* file_ = nullptr;
+    std::FILE* m_file = nullptr;
 };
 
 }  // namespace desksim

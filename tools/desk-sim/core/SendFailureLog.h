@@ -9,11 +9,11 @@ namespace desksim {
 // destination was not already failing; a success clears it, so a later failure is reported again.
 class SendFailureLog {
   public:
-    bool ShouldReport(const std::string& destination) { return failing_.insert(destination).second; }
-    void Succeeded(const std::string& destination) { failing_.erase(destination); }
+    bool ShouldReport(const std::string& destination) { return m_failing.insert(destination).second; }
+    void Succeeded(const std::string& destination) { m_failing.erase(destination); }
 
   private:
-    std::set<std::string> failing_;
+    std::set<std::string> m_failing;
 };
 
 }  // namespace desksim

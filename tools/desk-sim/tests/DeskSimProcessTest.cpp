@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "DeskSimProcess.h"
 #include "MonitorSide.h"
-#include "SimProcess.h"
+#include "TcpClient.h"
 #include "WireCheck.h"
 
 namespace {
 
+using loopback::NextPacket;
+using loopback::TcpClient;
 using monitorside::Join;
 using monitorside::Le32;
 using monitorside::Packet;
-using simprocess::NextPacket;
-using simprocess::SimProcess;
-using simprocess::TcpClient;
 using wirecheck::U32;
 
 // Reads packets until a drawing batch runs the end command followed by the stop command; acknowledges
@@ -50,14 +50,11 @@ std::vector<std::string> ReadUntilFrameShown(TcpClient& client, size_t* skipped 
 
 class DeskSimProgram : public ::testing::Test {
   protected:
-    int StartSim(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"--port", "0", "--no-locate"});
-        EXPECT_TRUE(sim.Start(arguments));
-        const int port = sim.Port();
-        EXPECT_GT(port, 0) << sim.Stderr();
-        return port;
+    int StartSim(const std::vector<std::string>& arguments) {
+        EXPECT_TRUE(sim.Serve(arguments)) << sim.Notes();
+        return sim.Port();
     }
-    SimProcess sim;
+    DeskSimProcess sim;
 };
 
 TEST_F(DeskSimProgram, AnswersDeskInfoAndConnectThenDrawsAFrame) {
@@ -158,8 +155,8 @@ TEST_F(DeskSimProgram, ScenariosShapeWhatReachesTheMonitor) {
         EXPECT_EQ(sim.Stop(), 0);
     }
     for (const char* scenario : {"split-writes", "garbage-between-packets"}) {
-        SimProcess other;
-        ASSERT_TRUE(other.Start({"--port", "0", "--no-locate", "--scenario", scenario}));
+        DeskSimProcess other;
+        ASSERT_TRUE(other.Serve({"--scenario", scenario}));
         TcpClient client;
         ASSERT_TRUE(client.Connect(other.Port()));
         ASSERT_TRUE(client.Send(Join({Packet("DIRq"), monitorside::Conn(480, 320)})));
@@ -169,8 +166,8 @@ TEST_F(DeskSimProgram, ScenariosShapeWhatReachesTheMonitor) {
         EXPECT_EQ(types.size(), 10u) << scenario;
         EXPECT_EQ(skipped > 0, std::string(scenario) == "garbage-between-packets") << scenario;
     }
-    SimProcess noInfo;
-    ASSERT_TRUE(noInfo.Start({"--port", "0", "--no-locate", "--scenario", "no-desk-info"}));
+    DeskSimProcess noInfo;
+    ASSERT_TRUE(noInfo.Serve({"--scenario", "no-desk-info"}));
     TcpClient client;
     ASSERT_TRUE(client.Connect(noInfo.Port()));
     ASSERT_TRUE(client.Send(Join({Packet("DIRq"), monitorside::Conn(480, 320)})));
@@ -210,26 +207,26 @@ TEST_F(DeskSimProgram, AnnouncesItselfWithLocates) {
 }
 
 TEST_F(DeskSimProgram, ExitsWithAStatusThatSaysWhy) {
-    SimProcess help;
+    DeskSimProcess help;
     ASSERT_TRUE(help.Start({"--help"}));
     EXPECT_EQ(help.FirstLine(), "Usage: orvan-desk-sim [OPTIONS]");
     EXPECT_EQ(help.Wait(), 0);
 
-    SimProcess version;
+    DeskSimProcess version;
     ASSERT_TRUE(version.Start({"--version"}));
     EXPECT_EQ(version.FirstLine(), std::string("orvan-desk-sim ") + PROJECT_VERSION);
     EXPECT_EQ(version.Wait(), 0);
 
-    SimProcess bad;
+    DeskSimProcess bad;
     ASSERT_TRUE(bad.Start({"--scenario", "nonsense"}));
     EXPECT_EQ(bad.Wait(), 1);
-    EXPECT_NE(bad.Stderr().find("unknown scenario 'nonsense'"), std::string::npos);
+    EXPECT_NE(bad.Notes().find("unknown scenario 'nonsense'"), std::string::npos);
 
     const int port = StartSim({});
-    SimProcess clash;
+    DeskSimProcess clash;
     ASSERT_TRUE(clash.Start({"--port", std::to_string(port), "--no-locate"}));
     EXPECT_EQ(clash.Wait(), 2);
-    EXPECT_NE(clash.Stderr().find("cannot listen on TCP port"), std::string::npos);
+    EXPECT_NE(clash.Notes().find("cannot listen on TCP port"), std::string::npos);
     EXPECT_EQ(sim.Stop(), 0);
 }
 

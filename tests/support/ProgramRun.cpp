@@ -9,22 +9,26 @@
 #include <chrono>
 #include <thread>
 
+void ExecInChild(const std::vector<std::string>& commandLine, int out, int err) {
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    std::vector<char*> argv;
+    for (const std::string& argument : commandLine)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+}
+
 ProgramRun::ProgramRun(const std::vector<std::string>& commandLine) {
     int outPipe[2], errPipe[2];
     if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0)
         return;
     m_pid = ::fork();
     if (m_pid == 0) {
-        ::dup2(outPipe[1], 1);
-        ::dup2(errPipe[1], 2);
         ::close(outPipe[0]);
         ::close(errPipe[0]);
-        std::vector<char*> argv;
-        for (const std::string& argument : commandLine)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
+        ExecInChild(commandLine, outPipe[1], errPipe[1]);
     }
     ::close(outPipe[1]);
     ::close(errPipe[1]);
@@ -56,6 +60,11 @@ void ProgramRun::Drain() {
 void ProgramRun::Interrupt() {
     if (m_pid > 0 && exitCode == -1)
         ::kill(m_pid, SIGINT);
+}
+
+void ProgramRun::Terminate() {
+    if (m_pid > 0 && exitCode == -1)
+        ::kill(m_pid, SIGTERM);
 }
 
 bool ProgramRun::Running() {

@@ -22,9 +22,10 @@ namespace pages_test {
 constexpr char kDeskAddress[] = "127.0.0.1";
 constexpr uint16_t kDeskPort = 8811;
 
-// The real main dialog on the offscreen platform, running on the fake clock, timers and sockets, with a
-// profile of its own.
-class MainDialogTest : public ::testing::Test {
+// The real main dialog on the offscreen platform, connected to a desk the test scripts: the fake clock,
+// timers and sockets, every byte the dialog sends recorded, a profile file of its own. For the pages past
+// the desk list (connected, log, About); DeskListDialogFixture.h has the desk list on real or fake sockets.
+class ScriptedDeskDialogTest : public ::testing::Test {
   protected:
     void SetUp() override {
         profile = std::make_unique<platform::Profile>(folder.File("orvan-remote-monitor.INI"));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "FakePlatform.h"
+#include "LocateDatagram.h"
 #include "OffscreenQtApp.h"
 #include "app/DialogRunner.h"
 #include "app/MainDlg.h"
@@ -32,24 +33,6 @@ struct StoredDesk {
     int port;
     int passworded;
 };
-
-// A locate datagram as a desk sends it.
-inline std::string LocateDatagram(const std::string& name, uint8_t passworded, uint16_t deskPort) {
-    std::string bytes = "KQ7R";
-    const auto put32 = [&bytes](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    put32(1);
-    put32(static_cast<uint32_t>(16 + 3 + name.size() + 1));
-    bytes += "Loct";
-    bytes.push_back(static_cast<char>(passworded));
-    bytes.push_back(static_cast<char>(deskPort & 0xFF));
-    bytes.push_back(static_cast<char>(deskPort >> 8));
-    bytes += name;
-    bytes.push_back('\0');
-    return bytes;
-}
 
 // Sends to the loopback broadcast address, which every listener on the port hears.
 inline bool BroadcastLocate(uint16_t port, const std::string& datagram) {
@@ -68,9 +51,11 @@ inline bool BroadcastLocate(uint16_t port, const std::string& datagram) {
     return sent == static_cast<ssize_t>(datagram.size());
 }
 
-// One main dialog on its own profile and configuration folder. Discovery and connections run either on
-// real sockets (the Qt backend) or on the fake backend, whose clock and sockets the test drives.
-class MainDlgTest : public ::testing::Test {
+// The main dialog from its desk list: its own configuration folder with the profile where the program keeps
+// it (desks can be stored before it starts), and discovery and connections on real sockets (the Qt backend)
+// or on the fake backend, whose clock and sockets the test drives. ScriptedDeskDialogFixture.h has the
+// dialog connected to a scripted desk.
+class DeskListDialogTest : public ::testing::Test {
   protected:
     enum class Backend { Qt, Fake };
 
@@ -151,7 +136,7 @@ class MainDlgTest : public ::testing::Test {
                     uint8_t passworded, uint16_t deskPort) {
         fake::FakeSocket* locate = m_fake->Sockets().front();
         ASSERT_EQ(locate->Type(), platform::SocketType::Datagram);
-        locate->PeerSendDatagram(address, sourcePort, LocateDatagram(name, passworded, deskPort));
+        locate->PeerSendDatagram(address, sourcePort, LocateDatagram(name, deskPort, passworded));
     }
     // The stream socket of the connection, null while there is none.
     fake::FakeSocket* DisplaySocket() const {
