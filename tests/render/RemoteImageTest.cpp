@@ -158,7 +158,7 @@ TEST(ImageDraw, StretchedMaskAndColourScaleTogether) {
     scene.image.DrawStretched(scene.dc, 0, 0, 6, 4);
     EXPECT_EQ(scene.Picture(), (std::vector<std::string>{"rr..bb", "rr..bb", "gg..ww", "gg..ww"}));
     MaskedScene mirrored;
-    mirrored.image.DrawStretched(mirrored.dc, 3, 0, -3, 2);
+    mirrored.image.DrawStretched(mirrored.dc, 2, 0, -3, 2);  // columns 2 down to 0
     EXPECT_EQ(mirrored.Picture(), (std::vector<std::string>{"b.r...", "w.g...", "......", "......"}));
     // Shrunk to one pixel the opaque pixels win over the transparent one (the mask's black wins), and
     // their colours AND together.
