@@ -121,11 +121,15 @@ int FakeSocket::ReceiveFrom(void* buffer, int capacity, std::string& address, ui
     }
     Datagram d = std::move(m_inboundDatagrams.front());
     m_inboundDatagrams.pop_front();
-    // Like a datagram socket: what does not fit is cut off.
+    // Like a datagram socket: what does not fit is cut off, and a cut datagram is a failed receive.
     size_t n = std::min(d.bytes.size(), static_cast<size_t>(std::max(capacity, 0)));
     std::memcpy(buffer, d.bytes.data(), n);
     address = d.address;
     port = d.port;
+    if (n < d.bytes.size()) {
+        m_lastError = platform::kSocketMessageTooLong;
+        return -1;
+    }
     return static_cast<int>(n);
 }
 
