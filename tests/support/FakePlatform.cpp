@@ -182,9 +182,12 @@ FakePlatform::FakePlatform() {
 
 FakePlatform::~FakePlatform() { platform::InstallBackend(m_previous); }
 
-platform::TimerId FakePlatform::StartTimer(uint32_t periodMs, std::function<void()> callback) {
+platform::TimerId FakePlatform::StartTimer(uint32_t periodMs, std::function<void()> callback,
+                                           platform::TimerPrecision precision) {
     platform::TimerId id = m_nextTimerId++;
     uint32_t period = std::max<uint32_t>(periodMs, 1);
+    if (m_coarseTimersEarly && precision == platform::TimerPrecision::Coarse)
+        period = std::max<uint32_t>(period - period / 20, 1);
     m_timers.emplace(id, Timer{period, m_nowMs + period, std::move(callback)});
     return id;
 }

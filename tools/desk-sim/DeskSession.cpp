@@ -17,6 +17,8 @@ DeskSession::DeskSession(QTcpSocket* socket, const desksim::DeskIdentity& identi
     socket_->setParent(this);
     // Small writes go out at once, so what a scenario splits reaches the monitor split.
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // A scenario's pauses are kept to the millisecond: a coarse timer may end them 5 % early.
+    pause_.setTimerType(Qt::PreciseTimer);
     pause_.setSingleShot(true);
     connect(&pause_, &QTimer::timeout, this, &DeskSession::Pump);
     connect(socket_, &QTcpSocket::readyRead, this, &DeskSession::OnReadyRead);

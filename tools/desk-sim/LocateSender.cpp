@@ -10,6 +10,8 @@ LocateSender::LocateSender(std::vector<std::string> addresses, uint16_t port, ui
       port_(port),
       info_(std::move(info)),
       scenario_(scenario) {
+    // The interval is the user's: a coarse timer may send 5 % early.
+    timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(static_cast<int>(intervalMs));
     connect(&timer_, &QTimer::timeout, this, &LocateSender::SendAll);
 }
