@@ -37,6 +37,9 @@ public:
     virtual int SendTo(const void* data, int count, const std::string& address, uint16_t port) = 0;
     // Bytes read, 0 when the peer closed the stream, -1 with the last error set.
     virtual int Receive(void* buffer, int capacity) = 0;
+    // One datagram. One longer than `capacity` is taken off the socket but fails, -1 with
+    // kSocketMessageTooLong (what is in the buffer then is not to be used): cut, it would read as a
+    // different datagram.
     virtual int ReceiveFrom(void* buffer, int capacity, std::string& address, uint16_t& port) = 0;
     // Stops notifications at once; bytes already handed to Send still leave.
     virtual void Close() = 0;

@@ -79,8 +79,8 @@ class DrawContext {
     void PaintMonoInk(int32_t x, int32_t y, const MonoBitmap& mono, ColorRef color);
     // Scales the source rectangle into the destination rectangle: enlarging takes the nearest source
     // pixel, shrinking ANDs the source pixels that fall on one destination pixel (black wins). A negative
-    // width or height mirrors; (x, y) is then the excluded far edge. A source rectangle that is not
-    // wholly inside the source bitmap draws nothing.
+    // width or height mirrors; the rectangle then covers x + width + 1 to x, both included (likewise in
+    // y and in the source). A source rectangle that is not wholly inside the source bitmap draws nothing.
     void StretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, const Bitmap& source,
                     int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight, RasterOp op);
     // A masked image: the same as an AND block copy of `mask`, then an OR block copy of `color`, in one

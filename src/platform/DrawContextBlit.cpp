@@ -217,15 +217,20 @@ bool DrawContext::PlanStretch(int32_t x, int32_t y, int32_t width, int32_t heigh
                               StretchPlan& plan) const {
     if (width == 0 || height == 0 || sourceWidth == 0 || sourceHeight == 0)
         return false;
-    // Normalise both rectangles to left/top corners with positive sizes; a sign difference mirrors.
+    // Normalise both rectangles to left/top corners with positive sizes; a sign difference mirrors. A
+    // negative extent covers x + width + 1 to x, both included, as the platform lays such a rectangle out:
+    // x = w - 1 with width -w mirrors onto columns 0 to w - 1.
     const bool mirrorX = (width < 0) != (sourceWidth < 0);
     const bool mirrorY = (height < 0) != (sourceHeight < 0);
-    const int64_t destLeft = width < 0 ? static_cast<int64_t>(x) + width : x;
-    const int64_t destTop = height < 0 ? static_cast<int64_t>(y) + height : y;
+    const auto start = [](int32_t origin, int32_t extent) {
+        return extent < 0 ? static_cast<int64_t>(origin) + extent + 1 : origin;
+    };
+    const int64_t destLeft = start(x, width);
+    const int64_t destTop = start(y, height);
     const int64_t destWidth = std::abs(static_cast<int64_t>(width));
     const int64_t destHeight = std::abs(static_cast<int64_t>(height));
-    const int64_t sourceLeft = sourceWidth < 0 ? static_cast<int64_t>(sourceX) + sourceWidth : sourceX;
-    const int64_t sourceTop = sourceHeight < 0 ? static_cast<int64_t>(sourceY) + sourceHeight : sourceY;
+    const int64_t sourceLeft = start(sourceX, sourceWidth);
+    const int64_t sourceTop = start(sourceY, sourceHeight);
     const int64_t sourceColumns = std::abs(static_cast<int64_t>(sourceWidth));
     const int64_t sourceRows = std::abs(static_cast<int64_t>(sourceHeight));
     if (sourceLeft < 0 || sourceTop < 0 || sourceLeft + sourceColumns > source.Width() ||

@@ -11,6 +11,11 @@ class SocketEvents;
 
 using TimerId = uint64_t;
 
+// How closely a timer keeps its period. A coarse timer may fire up to 5 % early, so the platform can
+// gather wake-ups; a precise one never fires before its period has passed. Durations promised to a user
+// (a listening time, a time-out) take precise timers.
+enum class TimerPrecision { Coarse, Precise };
+
 // The services the system takes from its platform's event loop: a monotonic clock, periodic timers
 // without a window, the wall clock for log stamps, and asynchronous sockets. One backend is installed
 // for the life of the process (the Qt backend in the programs, the fake backend in tests); everything it
@@ -24,7 +29,8 @@ public:
 
     // Starts a periodic timer; the id is never 0 and never reused. A stopped timer never calls again,
     // even when an expiry was already due.
-    virtual TimerId StartTimer(uint32_t periodMs, std::function<void()> callback) = 0;
+    virtual TimerId StartTimer(uint32_t periodMs, std::function<void()> callback,
+                               TimerPrecision precision) = 0;
     virtual void StopTimer(TimerId id) = 0;
 
     // Makes the driver behind one AsyncSocket; notifications go to `events`.
@@ -40,8 +46,9 @@ bool HasBackend();
 inline uint64_t NowMs() { return Backend().NowMs(); }
 // Seconds since the epoch, for log time stamps only.
 inline std::time_t WallClockNow() { return Backend().WallClockNow(); }
-inline TimerId StartTimer(uint32_t periodMs, std::function<void()> callback) {
-    return Backend().StartTimer(periodMs, std::move(callback));
+inline TimerId StartTimer(uint32_t periodMs, std::function<void()> callback,
+                          TimerPrecision precision = TimerPrecision::Coarse) {
+    return Backend().StartTimer(periodMs, std::move(callback), precision);
 }
 inline void StopTimer(TimerId id) { Backend().StopTimer(id); }
 

@@ -135,7 +135,10 @@ bool Font::Load(std::string_view face, int32_t emPixels, bool bold) {
     m_path = file->path;
     const int32_t unitsPerEm = m_face->units_per_EM > 0 ? m_face->units_per_EM : 2048;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(m_face, FT_SFNT_OS2));
-    if (os2 && os2->version != 0xFFFFu) {
+    if (os2 && os2->version != 0xFFFFu && file->metrics == VerticalMetrics::Typographic) {
+        m_ascent = RoundScaled(os2->sTypoAscender, emPixels, unitsPerEm);
+        m_descent = RoundScaled(-static_cast<int64_t>(os2->sTypoDescender), emPixels, unitsPerEm);
+    } else if (os2 && os2->version != 0xFFFFu) {
         m_ascent = RoundScaled(os2->usWinAscent, emPixels, unitsPerEm);
         m_descent = RoundScaled(os2->usWinDescent, emPixels, unitsPerEm);
     } else {

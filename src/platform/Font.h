@@ -57,7 +57,8 @@ class Font {
     Font& operator=(const Font&) = delete;
 
     int32_t EmPixels() const { return m_emPixels; }
-    // Cell height = Ascent + Descent, from the face's Windows metrics; the same for every text.
+    // Cell height = Ascent + Descent, from the face's Windows metrics (a stand-in's: those of the face it
+    // replaces, see VerticalMetrics); the same for every text.
     int32_t CellHeight() const { return m_ascent + m_descent; }
     int32_t Ascent() const { return m_ascent; }
     int32_t Descent() const { return m_descent; }

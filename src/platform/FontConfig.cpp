@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,40 @@ constexpr const char kAliasRules[] = R"(<?xml version="1.0"?>
   </match>
 </fontconfig>
 )";
+
+// Stand-ins whose own cell is taller than the face they replace, which has a cell of exactly one em:
+// their typo metrics give that em.
+struct OneEmStandIn {
+    std::string_view face;
+    std::string_view standIn;
+};
+constexpr OneEmStandIn kOneEmStandIns[] = {{"MS PGothic", "IPAPGothic"}};
+
+// Family names compare as fontconfig compares them: letter case and blanks do not count.
+bool SameFamily(std::string_view a, std::string_view b) {
+    auto next = [](std::string_view text, size_t& at) {
+        while (at < text.size() && text[at] == ' ')
+            ++at;
+        return at < text.size() ? std::tolower(static_cast<unsigned char>(text[at++])) : -1;
+    };
+    size_t i = 0, j = 0;
+    for (;;) {
+        const int left = next(a, i);
+        const int right = next(b, j);
+        if (left != right)
+            return false;
+        if (left < 0)
+            return true;
+    }
+}
+
+VerticalMetrics MetricsFor(std::string_view face, std::string_view chosenFamily) {
+    for (const OneEmStandIn& entry : kOneEmStandIns) {
+        if (SameFamily(face, entry.face) && SameFamily(chosenFamily, entry.standIn))
+            return VerticalMetrics::Typographic;
+    }
+    return VerticalMetrics::Windows;
+}
 
 struct ConfigDeleter {
     void operator()(FcConfig* config) const { FcConfigDestroy(config); }
@@ -88,6 +123,7 @@ std::optional<FontFile> FindFontFile(std::string_view face, bool bold) {
     if (FcPatternGetString(match.get(), FC_FAMILY, 0, &chosenFamily) == FcResultMatch && chosenFamily) {
         file.family = reinterpret_cast<const char*>(chosenFamily);
     }
+    file.metrics = MetricsFor(face, file.family);
     return file;
 }
 

@@ -73,13 +73,20 @@ void DecodeRow(const uint8_t* source, int32_t width, uint16_t bitsPerPixel, cons
     }
 }
 
+size_t RowBytes(const BmpLayout& layout) {
+    return (static_cast<size_t>(layout.width) * layout.bitsPerPixel + 31) / 32 * 4;
+}
+
+bool HoldsUncompressedRows(size_t count, const BmpLayout& layout) {
+    return layout.pixelOffset <= count &&
+           (count - layout.pixelOffset) / RowBytes(layout) >= static_cast<size_t>(layout.height);
+}
+
 bool DecodeUncompressed(const uint8_t* bytes, size_t count, const BmpLayout& layout, const Palette& palette,
                         CRemoteImage& image) {
-    const size_t rowBytes = (static_cast<size_t>(layout.width) * layout.bitsPerPixel + 31) / 32 * 4;
-    if (layout.pixelOffset > count ||
-        (count - layout.pixelOffset) / rowBytes < static_cast<size_t>(layout.height)) {
+    if (!HoldsUncompressedRows(count, layout))
         return false;
-    }
+    const size_t rowBytes = RowBytes(layout);
     for (int32_t fileRow = 0; fileRow < layout.height; ++fileRow) {
         const int32_t y = layout.topDown ? fileRow : layout.height - 1 - fileRow;
         DecodeRow(bytes + layout.pixelOffset + static_cast<size_t>(fileRow) * rowBytes, layout.width,
@@ -107,10 +114,11 @@ uint8_t Nibble(uint8_t pair, int64_t position) {
     return (position & 1) ? (pair & 0x0F) : (pair >> 4);
 }
 
-bool DecodeRunLength(const uint8_t* bytes, size_t count, const BmpLayout& layout, const Palette& palette,
-                     CRemoteImage& image) {
+// Walks run-length data to its end-of-bitmap mark, handing each pixel to `put` (x, y, colour index);
+// false when the data ends first.
+template <typename Put>
+bool WalkRunLength(const uint8_t* bytes, size_t count, const BmpLayout& layout, Put put) {
     const bool fourBits = layout.bitsPerPixel == 4;
-    RunWriter writer(image, palette);
     int64_t x = 0;
     int64_t y = layout.height - 1;
     size_t position = layout.pixelOffset;
@@ -122,7 +130,7 @@ bool DecodeRunLength(const uint8_t* bytes, size_t count, const BmpLayout& layout
         position += 2;
         if (first > 0) {
             for (int64_t i = 0; i < first; ++i)
-                writer.Put(x + i, y, fourBits ? Nibble(second, i) : second);
+                put(x + i, y, fourBits ? Nibble(second, i) : second);
             x += first;
         } else if (second == 0) {
             x = 0;
@@ -141,12 +149,19 @@ bool DecodeRunLength(const uint8_t* bytes, size_t count, const BmpLayout& layout
                 return false;
             const uint8_t* run = bytes + position;
             for (int64_t i = 0; i < second; ++i)
-                writer.Put(x + i, y, fourBits ? Nibble(run[i >> 1], i) : run[i]);
+                put(x + i, y, fourBits ? Nibble(run[i >> 1], i) : run[i]);
             x += second;
             position += runBytes + (runBytes & 1);
         }
     }
     return false;
+}
+
+bool DecodeRunLength(const uint8_t* bytes, size_t count, const BmpLayout& layout, const Palette& palette,
+                     CRemoteImage& image) {
+    RunWriter writer(image, palette);
+    return WalkRunLength(bytes, count, layout,
+                         [&writer](int64_t x, int64_t y, uint8_t index) { writer.Put(x, y, index); });
 }
 
 }  // namespace
@@ -190,6 +205,12 @@ std::optional<BmpLayout> ReadBmpLayout(const uint8_t* bytes, size_t count) {
         return std::nullopt;
     layout.pixelOffset = static_cast<size_t>(pixelOffset);
     return layout;
+}
+
+bool HoldsBmpPixels(const uint8_t* bytes, size_t count, const BmpLayout& layout) {
+    if (layout.runLength)
+        return WalkRunLength(bytes, count, layout, [](int64_t, int64_t, uint8_t) {});
+    return HoldsUncompressedRows(count, layout);
 }
 
 bool DecodeBmpPixels(const uint8_t* bytes, size_t count, const BmpLayout& layout, CRemoteImage& image) {

@@ -22,6 +22,10 @@ struct BmpLayout {
 // of 1 to 4096 pixels and 1, 4, 8, 16, 24 or 32 bits per pixel; a top-down file must be uncompressed.
 std::optional<BmpLayout> ReadBmpLayout(const uint8_t* bytes, size_t count);
 
+// Whether the bytes after the headers hold the pixels the layout claims: every uncompressed row, or
+// run-length data that reaches its end-of-bitmap mark. Reads the data only; makes nothing.
+bool HoldsBmpPixels(const uint8_t* bytes, size_t count, const BmpLayout& layout);
+
 // Sets every pixel of `image` (whose surfaces have the layout's size) through its colour key. Fails
 // when uncompressed rows run past `count`, or run-length data ends before its end-of-bitmap mark.
 // Never reads past `count`.

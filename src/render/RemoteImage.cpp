@@ -7,13 +7,17 @@
 
 CRemoteImage::~CRemoteImage() = default;
 
+bool CRemoteImage::IsAcceptedSize(int32_t nWidth, int32_t nHeight) {
+    return nWidth > 0 && nHeight > 0 && nWidth <= MAX_IMAGE_SIDE && nHeight <= MAX_IMAGE_SIDE;
+}
+
 bool CRemoteImage::CreateSurfaces(platform::DrawContext& dc, int32_t nWidth, int32_t nHeight,
                                   bool bTransparent) {
     DestroySurfaces();
     m_bTransparent = bTransparent;
     m_nWidth = nWidth;
     m_nHeight = nHeight;
-    if (nWidth <= 0 || nHeight <= 0 || nWidth > MAX_IMAGE_SIDE || nHeight > MAX_IMAGE_SIDE)
+    if (!IsAcceptedSize(nWidth, nHeight))
         return false;
     const platform::Rect rect{0, 0, nWidth, nHeight};
     if (bTransparent) {
@@ -54,14 +58,17 @@ void CRemoteImage::PutKeyedPixel(int32_t x, int32_t y, uint8_t red, uint8_t gree
 
 bool CRemoteImage::LoadRaw(platform::DrawContext& dc, const uint8_t* pPixels, size_t count, int32_t nWidth,
                            int32_t nHeight, bool bAlpha) {
-    if (!CreateSurfaces(dc, nWidth, nHeight, bAlpha))
-        return false;
+    // The bytes are counted before the surfaces are made: a short upload that claims a large picture
+    // must not cost the picture's memory.
     const size_t bytesPerPixel = bAlpha ? 4 : 3;
-    const size_t rowBytes = static_cast<size_t>(nWidth) * bytesPerPixel;
-    if (!pPixels || count / rowBytes < static_cast<size_t>(nHeight)) {
+    if (!IsAcceptedSize(nWidth, nHeight) || !pPixels ||
+        count / (static_cast<size_t>(nWidth) * bytesPerPixel) < static_cast<size_t>(nHeight)) {
         DestroySurfaces();
         return false;
     }
+    if (!CreateSurfaces(dc, nWidth, nHeight, bAlpha))
+        return false;
+    const size_t rowBytes = static_cast<size_t>(nWidth) * bytesPerPixel;
     for (int32_t y = 0; y < nHeight; ++y) {
         const uint8_t* source = pPixels + static_cast<size_t>(y) * rowBytes;
         Row row = RowAt(y);
@@ -84,9 +91,12 @@ bool CRemoteImage::LoadRaw(platform::DrawContext& dc, const uint8_t* pPixels, si
 
 bool CRemoteImage::LoadBitmapFile(platform::DrawContext& dc, const uint8_t* pBytes, size_t count,
                                   bool bTransparent) {
+    // As for raw pixels: the file must hold its pixel data before the surfaces are made.
     const std::optional<BmpLayout> layout = ReadBmpLayout(pBytes, count);
-    if (!layout)
+    if (!layout || !HoldsBmpPixels(pBytes, count, *layout)) {
+        DestroySurfaces();
         return false;
+    }
     if (!CreateSurfaces(dc, layout->width, layout->height, bTransparent))
         return false;
     if (!DecodeBmpPixels(pBytes, count, *layout, *this)) {

@@ -24,6 +24,8 @@ class CRemoteImage {
     CRemoteImage(const CRemoteImage&) = delete;
     CRemoteImage& operator=(const CRemoteImage&) = delete;
 
+    // Sides of 1 to MAX_IMAGE_SIDE.
+    static bool IsAcceptedSize(int32_t nWidth, int32_t nHeight);
     // Fails, holding no surfaces, for a side of 0, below 0 or above MAX_IMAGE_SIDE, or when a surface
     // cannot be made.
     bool CreateSurfaces(platform::DrawContext& dc, int32_t nWidth, int32_t nHeight, bool bTransparent);
@@ -35,11 +37,11 @@ class CRemoteImage {
     void PutKeyedPixel(int32_t x, int32_t y, uint8_t red, uint8_t green, uint8_t blue);
 
     // Rows from the top, no padding; 3 bytes red, green, blue, or 4 with alpha. Fails when `count`
-    // holds fewer bytes than the pixels need.
+    // holds fewer bytes than the pixels need, before any surface is made.
     bool LoadRaw(platform::DrawContext& dc, const uint8_t* pPixels, size_t count, int32_t nWidth,
                  int32_t nHeight, bool bAlpha);
     // A Windows bitmap file as stored on disk; see BmpDecoder.h for what is read. Never reads past
-    // `count`.
+    // `count`; a file without all its pixel data fails before any surface is made.
     bool LoadBitmapFile(platform::DrawContext& dc, const uint8_t* pBytes, size_t count, bool bTransparent);
     // Type 1, the colour spectrum, is the only type.
     bool CreateGenerated(platform::DrawContext& dc, uint32_t nType, int32_t nWidth, int32_t nHeight);

@@ -232,11 +232,13 @@ TEST_F(GfxInterpreter, StretchScalesTheWholeImageAndNegativeSizesMirror) {
         EXPECT_EQ(SurfacePixel(x, 1), kRed);
     for (int x : {2, 3})
         EXPECT_EQ(SurfacePixel(x, 1), kBlue);
-    EXPECT_EQ(SurfacePixel(6, 10), kBlue);
+    // Width -4 at x 10 covers columns 7 to 10.
+    EXPECT_EQ(SurfacePixel(6, 10), kBlackPixel);
     EXPECT_EQ(SurfacePixel(7, 10), kBlue);
-    EXPECT_EQ(SurfacePixel(8, 10), kRed);
+    EXPECT_EQ(SurfacePixel(8, 10), kBlue);
     EXPECT_EQ(SurfacePixel(9, 10), kRed);
-    EXPECT_EQ(SurfacePixel(10, 10), kBlackPixel);
+    EXPECT_EQ(SurfacePixel(10, 10), kRed);
+    EXPECT_EQ(SurfacePixel(11, 10), kBlackPixel);
     EXPECT_EQ(SurfacePixel(21, 20), kBlackPixel);
     EXPECT_EQ(SurfacePixel(22, 20), kRed);
     EXPECT_EQ(SurfacePixel(25, 20), kBlue);

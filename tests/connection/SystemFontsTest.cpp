@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "DisplayTestSupport.h"
+#include "platform/Bitmap.h"
+#include "platform/DrawContext.h"
 #include "platform/Font.h"
 
-// The built-in fonts: a size search on the face the desk names, which the program maps to IPAPGothic.
-// Its cell heights by size (tenths of a point): 56 → 7, 57..63 → 9, 64..71 → 10, 79..86 → 12, 87..93 → 13.
+// The built-in fonts: a size search on the face the desk names, which the program maps to IPAPGothic
+// measured as the face it stands in for, with a cell of one em: each start size gives its target height
+// at once, or after a few steps (8 pt is 11 pixels, so slot 0 steps down to 7.8 pt, 10 pixels).
 
 namespace {
 
@@ -12,28 +15,39 @@ using display_test::DisplayFixture;
 
 class SystemFonts : public DisplayFixture {};
 
-TEST_F(SystemFonts, EachSlotGetsTheSizeWhoseTextHeightMatchesOrTheFarSideWhereNoneDoes) {
+TEST_F(SystemFonts, EachSlotMeasuresExactlyItsTargetHeight) {
     ConnectToDisplay();
     struct Case {
         int slot;
-        int32_t cellHeight;
+        int32_t target;
     };
-    // Slot 6 wants 8 pixels, which no size gives: the search goes down from 9 and takes the 7 it meets.
-    const Case cases[] = {{6, 7}, {7, 9}, {0, 10}, {1, 12}, {2, 13}};
+    const Case cases[] = {{6, 8}, {7, 9}, {0, 10}, {1, 12}, {2, 13}};
+    platform::Bitmap scratch(4, 4);
+    platform::DrawContext dc(scratch);
     for (const Case& c : cases) {
-        ASSERT_NE(display.m_SystemFonts[c.slot], nullptr) << c.slot;
-        EXPECT_EQ(display.m_SystemFonts[c.slot]->CellHeight(), c.cellHeight) << c.slot;
-        EXPECT_EQ(display.m_SystemFonts[c.slot]->Family(), "IPAPGothic");
+        platform::Font* font = display.m_SystemFonts[c.slot].get();
+        ASSERT_NE(font, nullptr) << c.slot;
+        EXPECT_EQ(font->Family(), "IPAPGothic");
+        dc.SelectFont(font);
+        EXPECT_EQ(dc.GetTextExtent("MXYy").height, c.target) << c.slot;
+        EXPECT_EQ(font->EmPixels(), c.target) << c.slot;
     }
 }
 
-TEST_F(SystemFonts, SearchingUpwardsAlsoTakesTheFarSide) {
-    auto exact = display.CreateFittedFont(50, 9, "MS PGothic");
-    ASSERT_NE(exact, nullptr);
-    EXPECT_EQ(exact->CellHeight(), 9);
-    auto past = display.CreateFittedFont(50, 8, "MS PGothic");
-    ASSERT_NE(past, nullptr);
-    EXPECT_EQ(past->CellHeight(), 9);
+// The search itself, on a face whose cell heights skip some values (DejaVu Sans: em 10 has a cell of 11,
+// em 11 one of 13): where no size gives the target, it takes the one just measured on the far side.
+TEST_F(SystemFonts, WhereNoSizeMatchesTheSearchTakesTheFarSideInEitherDirection) {
+    struct Case {
+        int32_t startSize;
+        int32_t target;
+        int32_t cellHeight;
+    };
+    const Case cases[] = {{75, 11, 11}, {75, 12, 13}, {90, 12, 11}};
+    for (const Case& c : cases) {
+        auto font = display.CreateFittedFont(c.startSize, c.target, "DejaVu Sans");
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->CellHeight(), c.cellHeight) << c.startSize << " for " << c.target;
+    }
 }
 
 // A reconnection makes the fonts afresh while the surface may still hold one selected by the last text

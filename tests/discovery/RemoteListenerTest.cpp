@@ -206,17 +206,27 @@ TEST_F(ListenerTest, CutShortPayloadIsLoggedWithWhatItCarriedAndNotAdded) {
     EXPECT_TRUE(m_listener.events.empty());
 }
 
-TEST_F(ListenerTest, NameThatFillsTheWholeReceiveBufferWithoutAZeroIsNotAdded) {
-    // The socket's buffer is exactly 16384 bytes: the name search must stop at its end.
+// The receive buffer holds 16384 bytes. A longer datagram fails to arrive, whatever its first 16384 bytes
+// say; one that fills the buffer exactly is read, its name search stopping at the buffer's end.
+TEST_F(ListenerTest, ADatagramLongerThanTheReceiveBufferIsDroppedAndOneThatFillsItIsRead) {
+    constexpr size_t kBuffer = CRemoteListenerSocket::RECEIVE_BUFFER_SIZE;
     std::string datagram = LocateDatagram("");
     datagram.pop_back();
-    datagram.resize(CRemoteListenerSocket::RECEIVE_BUFFER_SIZE + 100, 'n');
-    Locate("127.0.0.2", 5000, datagram);
+    datagram.resize(kBuffer + 100, 'n');
+    datagram[kBuffer - 1] = '\0';  // a whole locate in the first 16384 bytes
+    for (size_t size : {kBuffer + 100, kBuffer + 1}) {
+        Locate("127.0.0.2", 5000, datagram.substr(0, size));
+        EXPECT_EQ(m_listener.GetDeskCount(), 0) << size;
+        EXPECT_EQ(m_log.GetText(), "") << size;
+    }
+    std::string unended = datagram.substr(0, kBuffer);
+    unended.back() = 'n';
+    Locate("127.0.0.2", 5000, unended);
     EXPECT_EQ(m_listener.GetDeskCount(), 0);
-    datagram[CRemoteListenerSocket::RECEIVE_BUFFER_SIZE - 1] = '\0';
-    Locate("127.0.0.2", 5000, datagram);
+    EXPECT_NE(m_log.GetText(), "");
+    Locate("127.0.0.2", 5000, datagram.substr(0, kBuffer));
     ASSERT_EQ(m_listener.GetDeskCount(), 1);
-    EXPECT_EQ(m_listener.GetFirstDesk()->m_strName.size(), CRemoteListenerSocket::RECEIVE_BUFFER_SIZE - 20);
+    EXPECT_EQ(m_listener.GetFirstDesk()->m_strName.size(), kBuffer - 20);
 }
 
 TEST(ListenerExpiry, FoundDeskExpiresOnlyWhenMoreThan8000MsSilent) {

@@ -91,6 +91,12 @@ void RunWhileAnnouncing(ProgramRun& run, const std::vector<const LoopbackDesk*>&
     run.Finish(1000);
 }
 
+// Milliseconds since `started`: taken before a program started and after it ended, at least its run.
+long long MillisecondsSince(std::chrono::steady_clock::time_point started) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+        .count();
+}
+
 uint16_t FreeUdpPort() {
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in local{};
@@ -106,8 +112,10 @@ TEST(DiscoverCommand, JsonListsTheDesksHeardOnTheLocatePort) {
     const LoopbackDesk plain("127.0.0.52", "Stage Left", 8811, 0);
     // Windows-1252 name with an e acute (0xE9), a quote, a backslash and a tab.
     const LoopbackDesk odd("127.0.0.53", "Caf\xE9 \"B\\2\"\t", 9000, 1);
+    const auto started = std::chrono::steady_clock::now();
     ProgramRun run({kProgram, "discover", "--json", "--seconds", "2"});
     RunWhileAnnouncing(run, {&plain, &odd}, 8810, 3000, 6000);
+    EXPECT_GE(MillisecondsSince(started), 2000) << "the listening time is promised";
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto sourcePort = [](const LoopbackDesk& d) { return std::to_string(d.SourcePort()); };
     EXPECT_EQ(LinesAbout(run.out, {&plain, &odd}),
@@ -132,9 +140,12 @@ TEST(DiscoverCommand, TextListsOneDeskALine) {
 TEST(DiscoverCommand, WatchShowsAddedAndRemovedAsTheyHappen) {
     const LoopbackDesk desk("127.0.0.55", "Brief", 8811, 0);
     const uint16_t port = FreeUdpPort();
+    const auto started = std::chrono::steady_clock::now();
     ProgramRun run({kProgram, "discover", "--watch", "--seconds", "11", "--port", std::to_string(port)});
     // Half a second of locates, then silence: the desk is dropped 8 to 9 s after its last one.
     RunWhileAnnouncing(run, {&desk}, port, 500, 15000);
+    // Qt's coarse timers would end an 11 s run up to 550 ms early about every other time.
+    EXPECT_GE(MillisecondsSince(started), 11000) << "the listening time is promised";
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"added\tBrief\t127.0.0.55:8811\tpassword no",
                                                         "removed\tBrief\t127.0.0.55:8811\tpassword no"}));

@@ -410,13 +410,41 @@ INSTANTIATE_TEST_SUITE_P(
                     4,
                     RasterOp::Copy,
                     {{kQ & kR & kR & kS, kS& kP& kP& kQ}, {kS & kP & kP & kQ, kQ& kR& kR& kS}}},
+        // A negative extent covers x + width + 1 to x, both included: x = 3, width -4 is columns 0 to 3.
+        StretchCase{"NegativeWidthMirrorsOntoXAndLeftOfIt",
+                    3,
+                    0,
+                    -4,
+                    1,
+                    0,
+                    0,
+                    4,
+                    1,
+                    RasterOp::Copy,
+                    {{kS, kR, kQ, kP}}},
         StretchCase{
-            "NegativeWidthMirrorsLeftOfX", 4, 0, -4, 1, 0, 0, 4, 1, RasterOp::Copy, {{kS, kR, kQ, kP}}},
+            "NegativeWidthCoversXItself", 4, 0, -4, 1, 0, 0, 4, 1, RasterOp::Copy, {{B, kS, kR, kQ, kP, B}}},
         StretchCase{
-            "NegativeSourceWidthMirrors", 0, 0, 4, 1, 4, 0, -4, 1, RasterOp::Copy, {{kS, kR, kQ, kP}}},
-        StretchCase{"BothNegativeDoNotMirror", 4, 0, -4, 1, 4, 0, -4, 1, RasterOp::Copy, {{kP, kQ, kR, kS}}},
-        StretchCase{"MirroredShrink", 2, 0, -2, 1, 0, 0, 4, 1, RasterOp::Copy, {{kR & kS, kP& kQ}}},
-        StretchCase{"NegativeHeightMirrorsAboveY", 0, 2, 1, -2, 0, 1, 1, 2, RasterOp::Copy, {{kR}, {kQ}}},
+            "NegativeSourceWidthMirrors", 0, 0, 4, 1, 3, 0, -4, 1, RasterOp::Copy, {{kS, kR, kQ, kP}}},
+        StretchCase{"BothNegativeDoNotMirror", 3, 0, -4, 1, 3, 0, -4, 1, RasterOp::Copy, {{kP, kQ, kR, kS}}},
+        StretchCase{"MirroredShrink", 1, 0, -2, 1, 0, 0, 4, 1, RasterOp::Copy, {{kR & kS, kP& kQ}}},
+        StretchCase{
+            "NegativeHeightCoversYItself", 0, 2, 1, -2, 0, 1, 1, 2, RasterOp::Copy, {{B}, {kR}, {kQ}, {B}}},
+        // Mirrored both ways onto -1..2 × -1..2 of a 3 × 3 surface: the left column and top row fall off.
+        StretchCase{"MirroredBothWaysAndClipped",
+                    2,
+                    2,
+                    -4,
+                    -4,
+                    0,
+                    1,
+                    4,
+                    4,
+                    RasterOp::Copy,
+                    {{kQ, kP, kS}, {kP, kS, kR}, {kS, kR, kQ}}},
+        // Enlarged twice and mirrored onto -3..4 of a 4-wide surface: cut on both sides.
+        StretchCase{
+            "MirroredEnlargementCutOnBothSides", 4, 0, -8, 1, 0, 0, 4, 1, RasterOp::Copy, {{kR, kQ, kQ, kP}}},
         StretchCase{
             "ClippedKeepsTheMapping", -3, 0, 8, 1, 0, 0, 4, 1, RasterOp::Copy, {{kQ, kR, kR, kS, kS}}},
         StretchCase{"And", 0, 0, 2, 1, 0, 0, 2, 1, RasterOp::And, {{kP & B, kQ& B}}},

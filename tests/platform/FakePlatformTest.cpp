@@ -32,6 +32,22 @@ TEST(FakeClock, AStoppedTimerNeverCallsAgainEvenWhenDueInTheSameAdvance) {
     EXPECT_EQ(platform.ActiveTimerCount(), 1u);
 }
 
+// Asked to, the fake lets coarse timers fire as early as a real platform may, so a test can show that a
+// promised duration does not rest on one.
+TEST(FakeClock, CoarseTimersMayFireFivePercentEarlyAndPreciseOnesNever) {
+    fake::FakePlatform platform;
+    platform.SetCoarseTimersEarly(true);
+    std::vector<std::pair<char, uint64_t>> fired;
+    const auto note = [&](char timer) {
+        return [&fired, timer] { fired.push_back({timer, platform::NowMs()}); };
+    };
+    platform::StartTimer(1000, note('c'));
+    platform::StartTimer(1000, note('p'), platform::TimerPrecision::Precise);
+    platform.Advance(2000);
+    const std::vector<std::pair<char, uint64_t>> expected{{'c', 950}, {'p', 1000}, {'c', 1900}, {'p', 2000}};
+    EXPECT_EQ(fired, expected);
+}
+
 class RecordingSocket : public platform::AsyncSocket {
 public:
     std::vector<std::string> events;

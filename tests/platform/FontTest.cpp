@@ -17,15 +17,17 @@ using platform::DrawContext;
 using platform::Font;
 using platform::PixelFromColorRef;
 
-// The Windows metrics of a TrueType file, read straight from its tables, so the check does not share
+// The vertical metrics of a TrueType file, read straight from its tables, so the check does not share
 // FreeType's reading with the code under test.
-struct WinMetrics {
+struct VerticalMetrics {
     int unitsPerEm = 0;
     int winAscent = 0;
     int winDescent = 0;
+    int typoAscender = 0;
+    int typoDescender = 0;  // negative below the baseline
 };
 
-std::optional<WinMetrics> ReadWinMetrics(const std::string& path) {
+std::optional<VerticalMetrics> ReadVerticalMetrics(const std::string& path) {
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     std::vector<uint8_t> bytes(static_cast<size_t>(std::max<std::streamoff>(file.tellg(), 0)));
     file.seekg(0);
@@ -36,7 +38,8 @@ std::optional<WinMetrics> ReadWinMetrics(const std::string& path) {
                                             (size_t{bytes[at + 2]} << 8) | bytes[at + 3]
                                       : 0;
     };
-    WinMetrics metrics;
+    auto s16 = [&](size_t at) { return static_cast<int16_t>(u16(at)); };
+    VerticalMetrics metrics;
     const int tables = u16(4);
     for (int i = 0; i < tables; ++i) {
         const size_t record = 12 + 16 * static_cast<size_t>(i);
@@ -46,6 +49,8 @@ std::optional<WinMetrics> ReadWinMetrics(const std::string& path) {
         if (tag == "head")
             metrics.unitsPerEm = u16(offset + 18);
         if (tag == "OS/2") {
+            metrics.typoAscender = s16(offset + 68);
+            metrics.typoDescender = s16(offset + 70);
             metrics.winAscent = u16(offset + 74);
             metrics.winDescent = u16(offset + 76);
         }
@@ -82,20 +87,67 @@ TEST(FontSizes, TenthsOfAPointBecomeACharacterHeightAt96DotsPerInch) {
     EXPECT_EQ(font->Family(), "IPAPGothic");
 }
 
-TEST(FontSizes, TheCellHeightComesFromTheWindowsAscentAndDescent) {
-    for (const char* face : {"MS PGothic", "DejaVu Sans"}) {
+int32_t Scaled(int units, int32_t em, int unitsPerEm) {
+    return static_cast<int32_t>(std::lround(double(units) * em / unitsPerEm));
+}
+
+// A face found under its own name is measured as the platform measures it; the stand-in for the desk's
+// face is measured as the face it replaces, whose cell is one em.
+TEST(FontSizes, TheCellHeightComesFromTheWindowsMetricsOrTheReplacedFacesOneEmCell) {
+    struct Case {
+        const char* face;
+        bool oneEmCell;
+    };
+    const Case cases[] = {{"MS PGothic", true}, {"IPAPGothic", false}, {"DejaVu Sans", false}};
+    for (const Case& c : cases) {
+        const std::optional<platform::FontFile> file = platform::FindFontFile(c.face, false);
+        ASSERT_TRUE(file) << c.face;
+        EXPECT_EQ(file->metrics == platform::VerticalMetrics::Typographic, c.oneEmCell) << c.face;
         for (int32_t em : {8, 9, 10, 12, 13, 14, 31}) {
-            const std::unique_ptr<Font> font = Font::CreatePixelFont(face, em);
+            const std::unique_ptr<Font> font = Font::CreatePixelFont(c.face, em);
             ASSERT_TRUE(font);
-            const std::optional<WinMetrics> metrics = ReadWinMetrics(font->FilePath());
+            const std::optional<VerticalMetrics> metrics = ReadVerticalMetrics(font->FilePath());
             ASSERT_TRUE(metrics) << font->FilePath();
-            const int32_t ascent =
-                static_cast<int32_t>(std::lround(double(metrics->winAscent) * em / metrics->unitsPerEm));
-            const int32_t descent =
-                static_cast<int32_t>(std::lround(double(metrics->winDescent) * em / metrics->unitsPerEm));
-            EXPECT_EQ(font->Ascent(), ascent) << face << " " << em;
-            EXPECT_EQ(font->CellHeight(), ascent + descent) << face << " " << em;
+            const int ascent = c.oneEmCell ? metrics->typoAscender : metrics->winAscent;
+            const int descent = c.oneEmCell ? -metrics->typoDescender : metrics->winDescent;
+            EXPECT_EQ(font->Ascent(), Scaled(ascent, em, metrics->unitsPerEm)) << c.face << " " << em;
+            EXPECT_EQ(font->Descent(), Scaled(descent, em, metrics->unitsPerEm)) << c.face << " " << em;
+            if (c.oneEmCell)
+                EXPECT_EQ(font->CellHeight(), em) << c.face;
+            else
+                EXPECT_GT(font->CellHeight(), em) << c.face;
         }
+    }
+}
+
+// The baseline lies Ascent below the top of the cell, and an opaque background fills exactly the cell:
+// with the desk's face, one em.
+TEST(TextOut, TheDesksFaceFillsACellOfOneEmWithTheBaselineAtItsAscent) {
+    for (int32_t em : {8, 9, 10, 12, 13}) {
+        const std::unique_ptr<Font> font = Font::CreatePixelFont("MS PGothic", em);
+        ASSERT_TRUE(font);
+        Bitmap bitmap(40, 30, PixelFromColorRef(kWhite));
+        DrawContext dc(bitmap);
+        dc.SelectFont(font.get());
+        dc.SetBkMode(platform::BackgroundMode::Opaque);
+        dc.SetBkColor(kBlue);
+        dc.SetTextColor(kBlack);
+        dc.TextOut(2, 3, "H");
+        int32_t filledRows = 0, lowestInk = -1;
+        for (int32_t y = 0; y < bitmap.Height(); ++y) {
+            if (bitmap.PixelAt(2, y) != PixelFromColorRef(kWhite))
+                ++filledRows;
+            for (int32_t x = 0; x < bitmap.Width(); ++x) {
+                const uint32_t pixel = bitmap.PixelAt(x, y);
+                if (pixel != PixelFromColorRef(kWhite) && pixel != PixelFromColorRef(kBlue))
+                    lowestInk = y;
+            }
+        }
+        EXPECT_EQ(filledRows, em) << em;
+        EXPECT_EQ(bitmap.PixelAt(2, 3 + em - 1), PixelFromColorRef(kBlue)) << em;
+        EXPECT_EQ(bitmap.PixelAt(2, 3 + em), PixelFromColorRef(kWhite)) << em;
+        // H stands on the baseline: its last inked row is the one just above it.
+        EXPECT_EQ(lowestInk, 3 + font->Ascent() - 1) << em;
     }
 }
 

@@ -295,6 +295,37 @@ TEST_F(NativeSocketTest, TwoAddressReusingDatagramSocketsBothHearALoopbackBroadc
     }
 }
 
+// A datagram longer than the buffer is taken off the socket as a failed receive: cut, it would read as
+// another datagram. One that fills the buffer exactly is whole.
+TEST_F(NativeSocketTest, ADatagramLongerThanTheBufferFailsWithMessageTooLong) {
+    RecordedEvents listenerEvents, senderEvents;
+    NativeSocketDriver listener(listenerEvents), sender(senderEvents);
+    ASSERT_TRUE(listener.Open(SocketType::Datagram));
+    ASSERT_TRUE(listener.Bind(0, "127.0.0.1"));
+    ASSERT_TRUE(sender.Open(SocketType::Datagram));
+    ASSERT_TRUE(sender.Bind(0, "127.0.0.1"));
+    char buffer[64];
+    const std::string sent[] = {std::string(sizeof buffer + 1, 'L'), std::string(sizeof buffer, 'F'), "next"};
+    for (const std::string& datagram : sent) {
+        ASSERT_EQ(sender.SendTo(datagram.data(), static_cast<int>(datagram.size()), "127.0.0.1",
+                                listener.LocalPort()),
+                  static_cast<int>(datagram.size()));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return listenerEvents.Saw("receive 0"); }));
+    std::string address;
+    uint16_t fromPort = 0;
+    EXPECT_EQ(listener.ReceiveFrom(buffer, sizeof buffer, address, fromPort), -1);
+    EXPECT_EQ(listener.LastError(), platform::kSocketMessageTooLong);
+    for (const std::string& whole : {sent[1], sent[2]}) {
+        const int count = listener.ReceiveFrom(buffer, sizeof buffer, address, fromPort);
+        ASSERT_EQ(count, static_cast<int>(whole.size()));
+        EXPECT_EQ(std::string(buffer, static_cast<size_t>(count)), whole);
+        EXPECT_EQ(fromPort, sender.LocalPort());
+    }
+    EXPECT_EQ(listener.ReceiveFrom(buffer, sizeof buffer, address, fromPort), -1);
+    EXPECT_EQ(listener.LastError(), platform::kSocketWouldBlock);
+}
+
 TEST_F(NativeSocketTest, ASecondBindWithoutAddressReuseFails) {
     const uint16_t port = testing_support::ClosedPort(SOCK_DGRAM);
     RecordedEvents events;

@@ -36,6 +36,19 @@ TEST(QtEventBackend, APeriodicTimerKeepsCallingOnTheMonotonicClock) {
     EXPECT_EQ(backend.ActiveTimerCount(), 0u);
 }
 
+// Qt's coarse timers may fire up to 5 % early: a timer asked to be precise must be one of Qt's precise
+// timers.
+TEST(QtEventBackend, TimersKeepThePrecisionTheyAreAskedFor) {
+    platform::QtEventBackend backend;
+    const platform::TimerId coarse = platform::StartTimer(16000, [] {});
+    const platform::TimerId precise = platform::StartTimer(
+        16000, [] {}, platform::TimerPrecision::Precise);
+    EXPECT_EQ(backend.PrecisionOf(coarse), platform::TimerPrecision::Coarse);
+    EXPECT_EQ(backend.PrecisionOf(precise), platform::TimerPrecision::Precise);
+    platform::StopTimer(coarse);
+    platform::StopTimer(precise);
+}
+
 TEST(QtEventBackend, AStoppedTimerNeverCallsAgainEvenWhenItsExpiryIsDue) {
     platform::QtEventBackend backend;
     int selfStopping = 0, stoppedByOther = 0, sentinel = 0;

@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "LargestAllocation.h"
 #include "RenderTestSupport.h"
 #include "render/RemoteImage.h"
 
@@ -140,6 +141,64 @@ TEST(ImageDraw, TransparentPixelsKeepTheBackground) {
     EXPECT_EQ(scene.Picture(), (std::vector<std::string>{"....g.", ".r.b..", ".g.w..", "......"}));
 }
 
+// A desk that repeats a 40-byte upload claiming 4096 × 4096 must not make the monitor take and fill
+// 64 to 128 MiB each time: the bytes are counted before any surface is made.
+struct ClaimedUpload {
+    const char* name;
+    Bytes bytes;
+    bool bitmap;  // a bitmap file; otherwise raw pixels of 4096 × 4096
+    bool whole;   // holds every pixel it claims
+};
+
+std::vector<ClaimedUpload> ClaimedUploads() {
+    constexpr int32_t kSide = CRemoteImage::MAX_IMAGE_SIDE;
+    BmpFile rows;
+    rows.width = kSide;
+    rows.height = kSide;
+    rows.pixels = Bytes(16, 0x7F);
+    BmpFile runs = rows;
+    runs.bitsPerPixel = 8;
+    runs.compression = 1;
+    runs.table.assign(256, {0, 0, 0});
+    runs.pixels = {0xFF, 0x01, 0xFF, 0x02, 0x00, 0x00};  // two runs and a line end, but no end mark
+    BmpFile endsAtOnce = runs;
+    endsAtOnce.pixels = {0x00, 0x01};  // legal: every pixel left black
+    return {{"raw pixels", Bytes(40, 0xFF), false, false},
+            {"24-bit bitmap", rows.Build(), true, false},
+            {"run-length bitmap without its end", runs.Build(), true, false},
+            {"run-length bitmap that ends at once", endsAtOnce.Build(), true, true}};
+}
+
+TEST(ImageUploads, AShortUploadClaimingALargePictureIsRefusedBeforeItsMemoryIsTaken) {
+    ScreenContext screen;
+    constexpr size_t kSurfaceBytes = size_t{4} * CRemoteImage::MAX_IMAGE_SIDE * CRemoteImage::MAX_IMAGE_SIDE;
+    for (const ClaimedUpload& upload : ClaimedUploads()) {
+        // Raw pixels with alpha, a bitmap with its colour key: both make a mask surface too.
+        for (bool transparent : {false, true}) {
+            SCOPED_TRACE(std::string(upload.name) + (transparent ? " with a mask" : ""));
+            CRemoteImage image;
+            bool loaded = false;
+            size_t largest = 0;
+            {
+                const LargestAllocation watch;
+                loaded = upload.bitmap ? image.LoadBitmapFile(screen.dc, upload.bytes.data(),
+                                                              upload.bytes.size(), transparent)
+                                       : image.LoadRaw(screen.dc, upload.bytes.data(), upload.bytes.size(),
+                                                       CRemoteImage::MAX_IMAGE_SIDE,
+                                                       CRemoteImage::MAX_IMAGE_SIDE, transparent);
+                largest = watch.Bytes();
+            }
+            EXPECT_EQ(loaded, upload.whole);
+            EXPECT_EQ(image.m_pColor != nullptr, upload.whole);
+            if (upload.whole) {
+                EXPECT_GE(largest, kSurfaceBytes) << "the watch sees the surfaces of an upload it takes";
+            } else {
+                EXPECT_LT(largest, size_t{64} << 10);
+            }
+        }
+    }
+}
+
 TEST(ImageDraw, AnOpaqueImageIsAPlainCopy) {
     ScreenContext screen;
     const Bytes pixels = Exact({255, 0, 255, 1, 2, 3});
@@ -158,7 +217,7 @@ TEST(ImageDraw, StretchedMaskAndColourScaleTogether) {
     scene.image.DrawStretched(scene.dc, 0, 0, 6, 4);
     EXPECT_EQ(scene.Picture(), (std::vector<std::string>{"rr..bb", "rr..bb", "gg..ww", "gg..ww"}));
     MaskedScene mirrored;
-    mirrored.image.DrawStretched(mirrored.dc, 3, 0, -3, 2);
+    mirrored.image.DrawStretched(mirrored.dc, 2, 0, -3, 2);  // columns 2 down to 0
     EXPECT_EQ(mirrored.Picture(), (std::vector<std::string>{"b.r...", "w.g...", "......", "......"}));
     // Shrunk to one pixel the opaque pixels win over the transparent one (the mask's black wins), and
     // their colours AND together.

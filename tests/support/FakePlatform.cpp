@@ -121,11 +121,15 @@ int FakeSocket::ReceiveFrom(void* buffer, int capacity, std::string& address, ui
     }
     Datagram d = std::move(m_inboundDatagrams.front());
     m_inboundDatagrams.pop_front();
-    // Like a datagram socket: what does not fit is cut off.
+    // Like a datagram socket: what does not fit is cut off, and a cut datagram is a failed receive.
     size_t n = std::min(d.bytes.size(), static_cast<size_t>(std::max(capacity, 0)));
     std::memcpy(buffer, d.bytes.data(), n);
     address = d.address;
     port = d.port;
+    if (n < d.bytes.size()) {
+        m_lastError = platform::kSocketMessageTooLong;
+        return -1;
+    }
     return static_cast<int>(n);
 }
 
@@ -178,9 +182,12 @@ FakePlatform::FakePlatform() {
 
 FakePlatform::~FakePlatform() { platform::InstallBackend(m_previous); }
 
-platform::TimerId FakePlatform::StartTimer(uint32_t periodMs, std::function<void()> callback) {
+platform::TimerId FakePlatform::StartTimer(uint32_t periodMs, std::function<void()> callback,
+                                           platform::TimerPrecision precision) {
     platform::TimerId id = m_nextTimerId++;
     uint32_t period = std::max<uint32_t>(periodMs, 1);
+    if (m_coarseTimersEarly && precision == platform::TimerPrecision::Coarse)
+        period = std::max<uint32_t>(period - period / 20, 1);
     m_timers.emplace(id, Timer{period, m_nowMs + period, std::move(callback)});
     return id;
 }

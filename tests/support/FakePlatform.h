@@ -117,7 +117,8 @@ public:
 
     uint64_t NowMs() override { return m_nowMs; }
     std::time_t WallClockNow() override { return m_wallClock + static_cast<std::time_t>(m_nowMs / 1000); }
-    platform::TimerId StartTimer(uint32_t periodMs, std::function<void()> callback) override;
+    platform::TimerId StartTimer(uint32_t periodMs, std::function<void()> callback,
+                                 platform::TimerPrecision precision) override;
     void StopTimer(platform::TimerId id) override;
     std::unique_ptr<platform::SocketDriver> CreateSocketDriver(platform::SocketEvents& events) override;
 
@@ -126,6 +127,9 @@ public:
     // The wall-clock time at virtual time 0 (seconds since the epoch; tests run with TZ=UTC).
     void SetWallClock(std::time_t secondsAtStart) { m_wallClock = secondsAtStart; }
     size_t ActiveTimerCount() const { return m_timers.size(); }
+    // Lets coarse timers fire as early as a real platform may: 5 % of their period (timers started
+    // from now on). Precise timers keep their periods.
+    void SetCoarseTimersEarly(bool early) { m_coarseTimersEarly = early; }
 
     // Sockets the program made and has not destroyed, oldest first.
     const std::vector<FakeSocket*>& Sockets() const { return m_sockets; }
@@ -143,6 +147,7 @@ private:
     uint64_t m_nowMs = 0;
     std::time_t m_wallClock = 0;
     platform::TimerId m_nextTimerId = 1;
+    bool m_coarseTimersEarly = false;
     std::map<platform::TimerId, Timer> m_timers;
     std::vector<FakeSocket*> m_sockets;
     platform::EventBackend* m_previous = nullptr;

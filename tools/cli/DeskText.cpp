@@ -70,10 +70,19 @@ std::string JsonString(const std::string& utf8) {
     return out + "\"";
 }
 
+// Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a text put in front of a
+// temporary string.
 std::string DeskLine(const CRemoteListenerDesk& desk, const char* event) {
-    std::string line = event != nullptr ? std::string(event) + "\t" : std::string();
+    std::string line;
+    if (event != nullptr) {
+        line += event;
+        line += '\t';
+    }
     line += OnOneLine(Utf8FromCp1252(desk.m_strName));
-    line += "\t" + OnOneLine(Utf8FromCp1252(desk.m_strAddress)) + ":" + std::to_string(desk.m_nPort);
+    line += '\t';
+    line += OnOneLine(Utf8FromCp1252(desk.m_strAddress));
+    line += ':';
+    line += std::to_string(desk.m_nPort);
     line += desk.m_bPassworded != 0 ? "\tpassword yes" : "\tpassword no";
     return line;
 }

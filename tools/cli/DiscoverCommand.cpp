@@ -1,6 +1,5 @@
 // orvan-remote discover: listens for locate datagrams and prints the desks heard.
 #include <QCoreApplication>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,6 +10,7 @@
 #include "SocketErrorText.h"
 #include "Subcommands.h"
 #include "discovery/RemoteListener.h"
+#include "platform/EventBackend.h"
 
 const char* const kDiscoverUsage =
     "  discover [--seconds N] [--json] [--watch] [--port P]\n"
@@ -22,7 +22,7 @@ const char* const kDiscoverUsage =
 
 namespace {
 
-// The timer takes milliseconds in an int: about 24 days.
+// The listening time in milliseconds must fit the timer's period: about 23 days.
 constexpr long kMaxSeconds = 2000000;
 
 struct DiscoverOptions {
@@ -112,9 +112,16 @@ int RunDiscover(const std::vector<std::string>& arguments) {
         return 2;
     }
     SignalWatcher interrupt([] { QCoreApplication::quit(); });
-    if (options.seconds > 0)
-        QTimer::singleShot(options.seconds * 1000, [] { QCoreApplication::quit(); });
+    // A precise timer: the listening time is promised, and a coarse one may end it 5 % early.
+    platform::TimerId listening = 0;
+    if (options.seconds > 0) {
+        listening = platform::StartTimer(
+            static_cast<uint32_t>(options.seconds) * 1000, [] { QCoreApplication::quit(); },
+            platform::TimerPrecision::Precise);
+    }
     QCoreApplication::exec();
+    if (listening != 0)
+        platform::StopTimer(listening);
     listener.Stop();
     for (const CRemoteListenerDesk* desk = listener.GetFirstDesk(); desk != nullptr;
          desk = desk->GetNextDesk())

@@ -83,10 +83,14 @@ SnapshotSession::~SnapshotSession() {
 
 void SnapshotSession::StartOnce(platform::TimerId& slot, uint32_t ms, void (SnapshotSession::*handler)()) {
     Stop(slot);
-    slot = platform::StartTimer(ms, [this, &slot, handler] {
-        Stop(slot);
-        (this->*handler)();
-    });
+    // Precise: the time-out and the settle time are promised to the user.
+    slot = platform::StartTimer(
+        ms,
+        [this, &slot, handler] {
+            Stop(slot);
+            (this->*handler)();
+        },
+        platform::TimerPrecision::Precise);
 }
 
 void SnapshotSession::Stop(platform::TimerId& slot) {

@@ -99,7 +99,7 @@ class SnapshotSession {
     void FinishLeaving();
     bool WriteLog();
     std::string StateWords() const;
-    // A timer that fires once; the id in `slot` is 0 again when it has fired or was stopped.
+    // A timer that fires once, never early; the id in `slot` is 0 again when it has fired or was stopped.
     void StartOnce(platform::TimerId& slot, uint32_t ms, void (SnapshotSession::*handler)());
     void Stop(platform::TimerId& slot);
     void Say(const std::string& line) const { m_say(line); }

@@ -17,6 +17,8 @@ DeskSession::DeskSession(QTcpSocket* socket, const desksim::DeskIdentity& identi
     m_socket->setParent(this);
     // Small writes go out at once, so what a scenario splits reaches the monitor split.
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // A scenario's pauses are kept to the millisecond: a coarse timer may end them 5 % early.
+    m_pause.setTimerType(Qt::PreciseTimer);
     m_pause.setSingleShot(true);
     connect(&m_pause, &QTimer::timeout, this, &DeskSession::Pump);
     connect(m_socket, &QTcpSocket::readyRead, this, &DeskSession::OnReadyRead);

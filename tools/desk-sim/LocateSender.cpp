@@ -10,6 +10,8 @@ LocateSender::LocateSender(std::vector<std::string> addresses, uint16_t port, ui
       m_port(port),
       m_info(std::move(info)),
       m_scenario(scenario) {
+    // The interval is the user's: a coarse timer may send 5 % early.
+    m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(static_cast<int>(intervalMs));
     connect(&m_timer, &QTimer::timeout, this, &LocateSender::SendAll);
 }

@@ -276,14 +276,21 @@ int NativeSocketDriver::ReceiveFrom(void* buffer, int capacity, std::string& add
     if (capacity < 0 || (buffer == nullptr && capacity > 0))
         return Refuse(kSocketInvalidArgument);
     sockaddr_in from{};
-    socklen_t fromSize = sizeof from;
-    const ssize_t received = ::recvfrom(m_fd, buffer, static_cast<size_t>(capacity), 0,
-                                        reinterpret_cast<sockaddr*>(&from), &fromSize);
+    iovec part{buffer, static_cast<size_t>(capacity)};
+    msghdr message{};
+    message.msg_name = &from;
+    message.msg_namelen = sizeof from;
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    const ssize_t received = ::recvmsg(m_fd, &message, 0);
     const int error = errno;
     if (!m_closeReported)
         WatchReading(true);
     if (received < 0)
         return Refuse(SocketErrorFromErrno(error));
+    // The kernel cuts a datagram longer than the buffer and says so; the cut one is dropped.
+    if (message.msg_flags & MSG_TRUNC)
+        return Refuse(kSocketMessageTooLong);
     char text[INET_ADDRSTRLEN] = {};
     address =
         (from.sin_family == AF_INET && ::inet_ntop(AF_INET, &from.sin_addr, text, sizeof text)) ? text : "";

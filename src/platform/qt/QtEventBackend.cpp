@@ -30,14 +30,24 @@ std::time_t QtEventBackend::WallClockNow() {
     return std::time(nullptr);
 }
 
-TimerId QtEventBackend::StartTimer(uint32_t periodMs, std::function<void()> callback) {
+TimerId QtEventBackend::StartTimer(uint32_t periodMs, std::function<void()> callback,
+                                   TimerPrecision precision) {
     const TimerId id = m_nextId++;
     auto qtimer = std::make_unique<QTimer>();
+    // Qt's coarse timers may fire up to 5 % early.
+    qtimer->setTimerType(precision == TimerPrecision::Precise ? Qt::PreciseTimer : Qt::CoarseTimer);
     qtimer->setInterval(static_cast<int>(std::clamp<uint32_t>(periodMs, 1, INT32_MAX)));
     QObject::connect(qtimer.get(), &QTimer::timeout, qtimer.get(), [this, id] { Expire(id); });
     qtimer->start();
     m_timers.emplace(id, Timer{std::move(qtimer), std::move(callback)});
     return id;
+}
+
+TimerPrecision QtEventBackend::PrecisionOf(TimerId id) const {
+    const auto it = m_timers.find(id);
+    return it != m_timers.end() && it->second.qtimer->timerType() == Qt::PreciseTimer
+               ? TimerPrecision::Precise
+               : TimerPrecision::Coarse;
 }
 
 void QtEventBackend::StopTimer(TimerId id) {

@@ -21,11 +21,13 @@ class QtEventBackend final : public EventBackend {
 
     uint64_t NowMs() override;
     std::time_t WallClockNow() override;
-    TimerId StartTimer(uint32_t periodMs, std::function<void()> callback) override;
+    TimerId StartTimer(uint32_t periodMs, std::function<void()> callback, TimerPrecision precision) override;
     void StopTimer(TimerId id) override;
     std::unique_ptr<SocketDriver> CreateSocketDriver(SocketEvents& events) override;
 
     size_t ActiveTimerCount() const { return m_timers.size(); }
+    // The precision Qt was asked for; Coarse for a timer that is not running.
+    TimerPrecision PrecisionOf(TimerId id) const;
 
   private:
     struct Timer {

@@ -35,6 +35,9 @@ class SnapshotSessionTest : public ::testing::Test {
         options.width = kWidth;
         options.height = kHeight;
         options.timeoutMs = 5000;
+        // As on a real platform, ordinary timers may fire 5 % early: the time-out and the settle time are
+        // promised to the user and must still end no sooner than asked.
+        platform.SetCoarseTimersEarly(true);
     }
     void TearDown() override {
         session.reset();

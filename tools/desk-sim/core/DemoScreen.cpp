@@ -202,7 +202,9 @@ void DemoScreen::DrawFader(GfxStream& gfx, int index) const {
     Fill(gfx, knob, index == m_activeFader ? kButtonPressed : kFaderKnob);
     gfx.Line(knob.left + 1, centre, knob.right - 2, centre, kBlack);
 
-    const std::string caption = "F" + std::to_string(index + 1);
+    // Appended, not "F" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on a text put before a temporary.
+    std::string caption = "F";
+    caption += std::to_string(index + 1);
     const int captionX = (fader.caption.left + fader.caption.right - EstimatedWidth(caption, 6)) / 2;
     gfx.Text(6, kCaption, InclusiveEdges(fader.caption), captionX, fader.caption.top + 1, caption);
 }

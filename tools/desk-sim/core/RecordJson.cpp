@@ -74,7 +74,10 @@ std::string RecordLine(int connection, uint64_t msSinceConnect, const MonitorMes
     }
     line += ",\"length\":" + std::to_string(message.length);
     for (const DecodedField& field : message.fields) {
-        line += "," + JsonString(field.name) + ":";
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "," + a temporary.
+        line += ',';
+        line += JsonString(field.name);
+        line += ':';
         line += field.isText ? JsonString(field.text) : std::to_string(field.number);
         if (field.name == "action" && (message.Is("DTch") || message.Is("DKey"))) {
             const std::string_view name =

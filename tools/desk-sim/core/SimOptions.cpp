@@ -190,8 +190,12 @@ std::string SimHelpText() {
         "Scenarios:\n";
     for (const ScenarioEntry& entry : ScenarioCatalogue()) {
         std::string name(entry.name);
-        if (!entry.parameter.empty())
-            name += ":" + std::string(entry.parameter);
+        if (!entry.parameter.empty()) {
+            // Not ":" + std::string(...): GCC 12 at -O3 warns falsely (-Wrestrict) on a text put before a
+            // temporary.
+            name += ':';
+            name += entry.parameter;
+        }
         text += "  " + name + std::string(name.size() < 26 ? 26 - name.size() : 1, ' ') +
                 std::string(entry.summary) + "\n";
     }

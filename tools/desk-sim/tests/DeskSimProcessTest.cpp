@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -174,28 +176,66 @@ TEST_F(DeskSimProgram, ScenariosShapeWhatReachesTheMonitor) {
     EXPECT_EQ(NextPacket(client)->type, "CRsp") << "the desk info request went unanswered";
 }
 
-TEST_F(DeskSimProgram, AnnouncesItselfWithLocates) {
-    const int receiver = ::socket(AF_INET, SOCK_DGRAM, 0);
-    ASSERT_GE(receiver, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(receiver, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    socklen_t size = sizeof address;
-    ASSERT_EQ(::getsockname(receiver, reinterpret_cast<sockaddr*>(&address), &size), 0);
-    const std::string locatePort = std::to_string(ntohs(address.sin_port));
+// A UDP socket on a free loopback port, for the simulator's locates; the kernel notes when each arrives.
+class LocateReceiver {
+  public:
+    LocateReceiver() {
+        m_fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        const int on = 1;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~LocateReceiver() { ::close(m_fd); }
+    LocateReceiver(const LocateReceiver&) = delete;
+    LocateReceiver& operator=(const LocateReceiver&) = delete;
 
-    ASSERT_TRUE(sim.Start({"--port", "0", "--name", "Sim \"Desk\"", "--password", "x", "--locate-to",
-                           "127.0.0.1", "--locate-port", locatePort, "--locate-interval-ms", "50"}));
+    int Port() const { return m_port; }
+    // The next datagram within the patience, with the kernel's time of its arrival; empty when none came.
+    std::vector<uint8_t> Next(int64_t* arrivedNs = nullptr) {
+        pollfd p = {m_fd, POLLIN, 0};
+        if (::poll(&p, 1, 10000) != 1)
+            return {};
+        std::vector<uint8_t> datagram(65536);
+        iovec part{datagram.data(), datagram.size()};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+        msghdr message{};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        const ssize_t got = ::recvmsg(m_fd, &message, 0);
+        datagram.resize(static_cast<size_t>(std::max<ssize_t>(got, 0)));
+        const cmsghdr* stamp = CMSG_FIRSTHDR(&message);
+        if (arrivedNs && stamp && stamp->cmsg_level == SOL_SOCKET && stamp->cmsg_type == SCM_TIMESTAMPNS) {
+            timespec arrived{};
+            std::memcpy(&arrived, CMSG_DATA(stamp), sizeof arrived);
+            *arrivedNs = int64_t{arrived.tv_sec} * 1000000000 + arrived.tv_nsec;
+        }
+        return datagram;
+    }
+
+  private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+TEST_F(DeskSimProgram, AnnouncesItselfWithLocates) {
+    LocateReceiver receiver;
+    ASSERT_GT(receiver.Port(), 0);
+    ASSERT_TRUE(
+        sim.Start({"--port", "0", "--name", "Sim \"Desk\"", "--password", "x", "--locate-to", "127.0.0.1",
+                   "--locate-port", std::to_string(receiver.Port()), "--locate-interval-ms", "50"}));
     const int port = sim.Port();
     ASSERT_GT(port, 0);
     for (int i = 0; i < 2; ++i) {
-        pollfd p = {receiver, POLLIN, 0};
-        ASSERT_EQ(::poll(&p, 1, 10000), 1);
-        std::vector<uint8_t> datagram(65536);
-        const ssize_t got = ::recv(receiver, datagram.data(), datagram.size(), 0);
-        ASSERT_GT(got, 0);
-        datagram.resize(static_cast<size_t>(got));
+        const std::vector<uint8_t> datagram = receiver.Next();
+        ASSERT_FALSE(datagram.empty());
         EXPECT_EQ(wirecheck::Code(datagram, 0), "KQ7R");
         EXPECT_EQ(wirecheck::Code(datagram, 12), "Loct");
         EXPECT_EQ(U32(datagram, 8), datagram.size());
@@ -203,7 +243,30 @@ TEST_F(DeskSimProgram, AnnouncesItselfWithLocates) {
         EXPECT_EQ(wirecheck::U16(datagram, 17), port);
         EXPECT_EQ(std::string(datagram.begin() + 19, datagram.end()), std::string("Sim \"Desk\"\0", 11));
     }
-    ::close(receiver);
+}
+
+// The locate interval is the user's: the k-th locate after the first never arrives sooner than k
+// intervals after it. (On Qt's coarse timers they came 10 to 30 ms early at this interval.) Arrival
+// times are the kernel's, so a busy test that reads late never sees a short gap.
+TEST_F(DeskSimProgram, LocatesNeverComeSoonerThanTheirInterval) {
+    LocateReceiver receiver;
+    ASSERT_GT(receiver.Port(), 0);
+    constexpr int64_t kIntervalMs = 600;
+    ASSERT_TRUE(
+        sim.Start({"--port", "0", "--locate-to", "127.0.0.1", "--locate-port",
+                   std::to_string(receiver.Port()), "--locate-interval-ms", std::to_string(kIntervalMs)}));
+    std::vector<int64_t> arrivalsNs;
+    while (arrivalsNs.size() < 4) {
+        int64_t arrived = -1;
+        ASSERT_FALSE(receiver.Next(&arrived).empty());
+        ASSERT_GE(arrived, 0) << "no arrival time";
+        arrivalsNs.push_back(arrived);
+    }
+    // A millisecond of room for the wall clock being slewed against the monotonic one the timer runs on.
+    for (size_t k = 1; k < arrivalsNs.size(); ++k) {
+        EXPECT_GE(arrivalsNs[k] - arrivalsNs[0], (static_cast<int64_t>(k) * kIntervalMs - 1) * 1000000)
+            << "locate " << k;
+    }
 }
 
 TEST_F(DeskSimProgram, ExitsWithAStatusThatSaysWhy) {

@@ -109,7 +109,8 @@ TEST_F(HostileLocates, AThousandLocatesASecondFromFiveHundredAddressesMakeFiveHu
 }
 
 // A name of 16000 bytes fits the listener's 16384-byte datagram buffer and is taken whole; one that never
-// ends, or one cut off by that buffer, is logged with what could be read and adds no desk.
+// ends is logged with what could be read and adds no desk; a datagram longer than the buffer is not
+// received at all.
 TEST_F(HostileLocates, NamesLongerThanAnyDeskGivesAreTakenWholeOrNotAtAll) {
     const std::vector<std::vector<uint8_t>> datagrams = Datagrams("long-locate-name");
     ASSERT_EQ(datagrams.size(), 2u);
@@ -123,12 +124,13 @@ TEST_F(HostileLocates, NamesLongerThanAnyDeskGivesAreTakenWholeOrNotAtAll) {
     EXPECT_EQ(desk->m_strName.size(), 16000u);
     EXPECT_EQ(desk->m_strName.substr(0, 10), "LONG NAME ");
     EXPECT_EQ(Find("127.0.0.2"), nullptr) << "a name without its end";
-    EXPECT_EQ(Find("127.0.0.3"), nullptr) << "cut off by the buffer, so without its end";
+    EXPECT_EQ(Find("127.0.0.3"), nullptr) << "longer than the buffer";
     ExpectLogWithinBounds();
     const std::string text = log.GetText();
-    EXPECT_NE(text.find("Locate Message Received from 127.0.0.3, pw 0, port 8811, name ''"),
+    EXPECT_NE(text.find("Locate Message Received from 127.0.0.2, pw 1, port 8811, name ''"),
               std::string::npos)
         << text.substr(0, 200);
+    EXPECT_EQ(text.find("Locate Message Received from 127.0.0.3"), std::string::npos) << text.substr(0, 200);
 
     // The long name stays while it is announced, and goes when it is not.
     for (int i = 0; i < 5; ++i) {
