@@ -1,7 +1,11 @@
 #include "render/SurfaceScaler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+// The row sums take a pixel's bytes in memory order as blue, green, red, then the top byte.
+static_assert(std::endian::native == std::endian::little);
 
 namespace {
 
