@@ -20,12 +20,15 @@ struct ConnectRequest {
 struct MonitorCommandLine {
     std::optional<ConnectRequest> connect;
     bool help = false;
+    // --fit and --full-screen: the View menu's choices for this run, whatever the profile holds.
+    bool fit = false;
+    bool fullScreen = false;
     // Empty when the arguments were good.
     std::string error;
 };
 
 // The arguments after the program name: --connect HOST[:PORT] [--mode monitor|vovuvoz-uzezir]
-// [--password TEXT], each also as --option=value, and --help.
+// [--password TEXT], each also as --option=value, --fit, --full-screen and --help.
 MonitorCommandLine ParseMonitorCommandLine(const QStringList& arguments);
 std::string MonitorHelpText();
 // Whether the raw arguments ask for the help text (--help or -h among them).
@@ -33,5 +36,8 @@ bool AsksForHelp(int argc, char** argv);
 
 // Connects as if the user had picked that desk: a record like a hand-entered desk's that is not stored.
 void ConnectFromCommandLine(CMainDlg& dialog, const ConnectRequest& request);
+
+// Sets what --fit and --full-screen ask for on the connected page's View menu, for this run only.
+void ApplyViewCommandLine(CMainDlg& dialog, const MonitorCommandLine& commandLine);
 
 }  // namespace app
