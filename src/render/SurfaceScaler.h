@@ -44,8 +44,10 @@ ConstPixelRows RowsOf(const platform::Bitmap& bitmap, const platform::Rect& area
 // covers, so a changed source rectangle is brought up to date by scaling AffectedRect of it again, with
 // the same result as scaling the whole picture.
 //
-// Weights are 12-bit fixed point per axis, made once per pair of sizes; each destination pixel is rounded
-// once. The top byte of every written pixel is 0xFF.
+// Weights are 12-bit fixed point per axis, made once per pair of sizes. The scale runs in two passes:
+// each source row a destination row needs is scaled across once into a cached row of 16-bit channels
+// (8 bits of fraction), and destination rows blend one or a few cached rows. Whole factors repeat pixels
+// and rows outright. The top byte of every written pixel is 0xFF.
 class SurfaceScaler {
   public:
     // Makes the column and row weights for these sizes; nothing to do when they are the sizes already set.
@@ -71,26 +73,38 @@ class SurfaceScaler {
 
   private:
     // For each destination column (or row): the source pixels it covers, in order, and their weights,
-    // which add up to WEIGHT_ONE.
+    // which add up to WEIGHT_ONE. The same weights also come `taps` to a destination index, starting at
+    // tapFirst (which keeps all taps inside the source) and zero where the pixel does not reach, so a
+    // row is scaled across by a loop of fixed length.
     struct AxisWeights {
         std::vector<int32_t> first;     // first source index
         std::vector<int32_t> count;     // how many source indices
         std::vector<int32_t> offset;    // where its weights start in `weights`
         std::vector<uint16_t> weights;  // all weights, destination index after destination index
+        int32_t taps = 0;               // the largest count
+        std::vector<int32_t> tapFirst;
+        std::vector<uint16_t> tapWeights;
 
         void Make(int32_t sourceLength, int32_t destinationLength);
     };
 
-    void ScaleRowFromPixels(const uint32_t* source, uint32_t* target, int32_t left, int32_t right) const;
-    void ScaleRowFromSums(const uint32_t* sums, int32_t sumsFirst, uint32_t* target, int32_t left,
-                          int32_t right) const;
-    void SumRows(const ConstPixelRows& source, int32_t destinationRow, int32_t columnFirst,
-                 int32_t columnEnd);
+    // The cached row of source row `sourceRow` scaled across the destination columns of the current area.
+    const uint16_t* CachedRow(const ConstPixelRows& source, int32_t sourceRow, int32_t left, int32_t right);
+    void ScaleAcross(const uint32_t* source, uint16_t* target, int32_t left, int32_t right) const;
+    void Repeat(const ConstPixelRows& source, const PixelRows& destination, const platform::Rect& area) const;
 
     platform::Size m_source;
     platform::Size m_destination;
     AxisWeights m_columns;
     AxisWeights m_rows;
-    // Four weighted sums a pixel (one per byte) of the source rows a destination row covers.
-    std::vector<uint32_t> m_sums;
+    // Cached rows, four channels a destination pixel; source row s lives in slot s % m_rows.taps, which
+    // holds all the rows one destination row blends at once.
+    std::vector<uint16_t> m_cache;
+    std::vector<int32_t> m_cachedRow;  // the source row in each slot, -1 for none
+    size_t m_cacheStride = 0;
+    // The column fractions as the scale across reads them (see LaneIndex).
+    std::vector<uint16_t> m_columnLanes;
+    // The cached rows of the destination row being made, and their fractions.
+    std::vector<const uint16_t*> m_blendRows;
+    std::vector<uint16_t> m_blendFractions;
 };
