@@ -120,11 +120,22 @@ void BlendRows(const uint16_t* const* rows, const uint16_t* fractions, int32_t c
 #if defined(__SSE2__)
     const __m128i half = _mm_set1_epi16(CHANNEL_HALF);
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(OPAQUE));
+    // Rows and fractions held in registers: the stores below may alias anything, so reading them from
+    // memory would repeat every time.
+    constexpr int HELD = COUNT > 0 ? COUNT : 1;
+    const uint16_t* held[HELD];
+    __m128i heldFraction[HELD];
+    for (int t = 0; t < HELD; ++t) {
+        held[t] = rows[t];
+        heldFraction[t] = _mm_set1_epi16(static_cast<short>(fractions[t]));
+    }
     for (; x + 4 <= pixels; x += 4) {
         __m128i low = half, high = half;
         for (int32_t t = 0; t < n; ++t) {
-            const __m128i fraction = _mm_set1_epi16(static_cast<short>(fractions[t]));
-            const auto* channels = reinterpret_cast<const __m128i*>(rows[t] + 4 * static_cast<size_t>(x));
+            const __m128i fraction =
+                COUNT > 0 ? heldFraction[t] : _mm_set1_epi16(static_cast<short>(fractions[t]));
+            const auto* channels = reinterpret_cast<const __m128i*>((COUNT > 0 ? held[t] : rows[t]) +
+                                                                    4 * static_cast<size_t>(x));
             low = _mm_add_epi16(low, _mm_mulhi_epu16(_mm_loadu_si128(channels), fraction));
             high = _mm_add_epi16(high, _mm_mulhi_epu16(_mm_loadu_si128(channels + 1), fraction));
         }
