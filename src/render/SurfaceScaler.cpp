@@ -81,10 +81,10 @@ void AcrossPairs(const uint8_t* row, const int32_t* first, const uint16_t* lanes
                  int32_t end, uint16_t* target) {
     const int32_t n = TAPS > 0 ? TAPS : taps;
     const __m128i zero = _mm_setzero_si128();
-    for (; x < end; x += 2, target += 8) {
+    const auto* fraction = reinterpret_cast<const __m128i*>(lanes + LaneIndex(x, n, 0));
+    for (; x < end; x += 2, target += 8, fraction += n) {
         const uint8_t* a = row + static_cast<size_t>(first[x]) * 4;
         const uint8_t* b = row + static_cast<size_t>(first[x + 1]) * 4;
-        const auto* fraction = reinterpret_cast<const __m128i*>(lanes + LaneIndex(x, n, 0));
         __m128i sum = zero;
         int32_t t = 0;
         // Two taps at once: a pixel and its right neighbour from each column, as [a, b, a + 1, b + 1].
