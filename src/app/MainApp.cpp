@@ -37,6 +37,7 @@ int CMainApp::InitInstance(int argc, char** argv) {
 
     CMainDlg dialog(profile);
     dialog.show();
+    app::ApplyViewCommandLine(dialog, commandLine);
     if (commandLine.connect)
         app::ConnectFromCommandLine(dialog, *commandLine.connect);
     application.exec();

@@ -4,6 +4,8 @@
 #include <QPushButton>
 
 #include "app/AppResources.h"
+#include "app/DeskText.h"
+#include "app/DialogTemplateBuilder.h"
 #include "app/MainDlg.h"
 #include "discovery/RemoteListenerDesk.h"
 #include "layout/XLMFactories.h"
@@ -35,6 +37,8 @@ QWidget* CMainPageConnected::MakeControl(uint32_t id, QWidget* parent) {
         return nullptr;
     m_pDisplayHost = new platform::QtWindowHost(m_display, parent);
     m_pDisplayHost->setAccessibleName(QStringLiteral("Remote display"));
+    // Every key goes to the desk while the display has the focus, so the menu has a key of its own.
+    m_pDisplayHost->SetMenuKeyHandler([this] { ShowViewMenu(); });
     return m_pDisplayHost;
 }
 
@@ -49,16 +53,23 @@ bool CMainPageConnected::BuildLayout() {
         connect(info, &QPushButton::clicked, this, &CMainPageConnected::OnInfo);
     // Run Special, Send Event and Show Panel stay hidden and do nothing.
     ShowStatusIcon(IDI_STATUS_GREEN);
+    m_btnView = MakeViewButton();
+    if (m_pMainDlg != nullptr)
+        m_viewMenu.UseProfile(&m_pMainDlg->GetProfile());
+    connect(&m_viewMenu, &app::ViewMenu::SendF8Requested, this, [this] {
+        if (m_pDisplayHost != nullptr)
+            m_pDisplayHost->SendKeyStroke(Qt::Key_F8);
+    });
 
     m_pShowPanelLeaf = NewControl(XLM_FIXED_SIZE, IDC_SHOW_PANEL);
     m_pSendEventLeaf = NewControl(XLM_FIXED_SIZE, IDC_SEND_EVENT);
     m_pRunSpecialLeaf = NewControl(XLM_FIXED_SIZE, IDC_RUN_SPECIAL);
     m_pDisplayLeaf = NewControl(0, IDC_DISPLAY);
 
-    CXLMLayoutGroup* buttonRow =
-        NewGroup(XLM_ROW, NewControl(XLM_FIXED_SIZE, IDC_DISCONNECT), NewControl(XLM_FIXED_SIZE, IDC_INFO),
-                 m_pRunSpecialLeaf, m_pSendEventLeaf, m_pShowPanelLeaf,
-                 NewControl(XLM_FIXED_SIZE, IDC_STATUS), NewSpacer(0), XLM_END);
+    CXLMLayoutGroup* buttonRow = NewGroup(
+        XLM_ROW, NewControl(XLM_FIXED_SIZE, IDC_DISCONNECT), NewControl(XLM_FIXED_SIZE, IDC_INFO),
+        m_pRunSpecialLeaf, m_pSendEventLeaf, m_pShowPanelLeaf, NewControl(XLM_FIXED_SIZE, IDC_STATUS),
+        NewSpacer(0), NewControl(XLM_FIXED_SIZE, IDC_VIEW), XLM_END);
     const bool installed = SetLayout(NewGroup(XLM_COLUMN, m_pDisplayLeaf, buttonRow, XLM_END));
     if (!installed) {
         // The tree went with the failed install.
@@ -69,6 +80,26 @@ bool CMainPageConnected::BuildLayout() {
     m_pSendEventLeaf->Show(false);
     m_pShowPanelLeaf->Show(false);
     return true;
+}
+
+QPushButton* CMainPageConnected::MakeViewButton() {
+    auto* button = new QPushButton(QStringLiteral("View"), this);
+    button->setAccessibleName(QStringLiteral("View"));
+    button->setAutoDefault(false);
+    app::DialogTemplateBuilder::SetControlId(button, IDC_VIEW);
+    // The size of its neighbours in the row, which the template gives in dialog units.
+    if (m_btnDisconnect != nullptr)
+        button->resize(m_btnDisconnect->size());
+    connect(button, &QPushButton::clicked, this, &CMainPageConnected::ShowViewMenu);
+    return button;
+}
+
+void CMainPageConnected::ShowViewMenu() {
+    if (m_btnView != nullptr && m_btnView->isVisible()) {
+        m_viewMenu.PopupBelow(m_btnView);
+    } else if (m_pDisplayHost != nullptr) {
+        m_viewMenu.PopupAt(m_pDisplayHost->mapToGlobal(m_pDisplayHost->rect().center()));
+    }
 }
 
 void CMainPageConnected::Connect(CRemoteListenerDesk* desk, int32_t mode, const std::string& password) {
@@ -85,6 +116,10 @@ void CMainPageConnected::Connect(CRemoteListenerDesk* desk, int32_t mode, const 
         m_display.SetRemoteSize(VOVUVOZ_UZEZIR_WIDTH, VOVUVOZ_UZEZIR_HEIGHT, false);
     }
     RunLayoutPass();
+    // A new connection has shown no frame yet.
+    m_viewMenu.SetPictureAvailable(false);
+    if (desk != nullptr)
+        m_viewMenu.SetDeskName(app::FromDeskText(desk->m_strName));
     if (desk != nullptr)
         m_display.Connect(desk->m_strAddress, desk->m_nPort, password, mode == MODE_VOVUVOZ_UZEZIR);
 }

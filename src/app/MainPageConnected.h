@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/MainPageItem.h"
+#include "app/ViewMenu.h"
 #include "connection/DisplayWnd.h"
 #include "platform/qt/QtWindowHost.h"
 
@@ -13,7 +14,7 @@ class QLabel;
 class QPushButton;
 
 // The page that shows the desk the user connected to: the display window, sized for the connection's
-// mode, over a row of Disconnect, Info and the connection lamp.
+// mode, over a row of Disconnect, Info and the connection lamp, with the View menu's button at its right end.
 class CMainPageConnected : public CMainPageItem, public CDisplayWndPage {
     Q_OBJECT
   public:
@@ -25,6 +26,8 @@ class CMainPageConnected : public CMainPageItem, public CDisplayWndPage {
         IDC_RUN_SPECIAL = 1019,
         IDC_SEND_EVENT = 1020,
         IDC_SHOW_PANEL = 1026,
+        // Ours, made by the page rather than the template: the View menu's button at the row's right end.
+        IDC_VIEW = 1040,
     };
     // The lamp's icons by connection status: 1 green, 2 yellow, 3 red.
     enum : int32_t { IDI_STATUS_RED = 135, IDI_STATUS_GREEN = 136, IDI_STATUS_YELLOW = 137 };
@@ -46,6 +49,8 @@ class CMainPageConnected : public CMainPageItem, public CDisplayWndPage {
     void Connect(CRemoteListenerDesk* desk, int32_t mode, const std::string& password);
     void OnDisconnect();
     void OnInfo();
+    // Opens the View menu: under its button, or over the display when the button is out of sight.
+    void ShowViewMenu();
 
     // CDisplayWndPage
     void SetStatusIcon(int32_t status) override;
@@ -56,11 +61,13 @@ class CMainPageConnected : public CMainPageItem, public CDisplayWndPage {
     // The icon the lamp shows now.
     int32_t GetStatusIconId() const { return m_nStatusIconId; }
     CXLMLayoutControl* GetDisplayLeaf() const { return m_pDisplayLeaf; }
+    app::ViewMenu& GetViewMenu() { return m_viewMenu; }
 
     int32_t m_nMode = MODE_MONITOR;
 
   private:
     QWidget* MakeControl(uint32_t id, QWidget* parent);
+    QPushButton* MakeViewButton();
     void ShowStatusIcon(int32_t iconId);
     void RunLayoutPass();
 
@@ -71,6 +78,8 @@ class CMainPageConnected : public CMainPageItem, public CDisplayWndPage {
     QPushButton* m_btnDisconnect = nullptr;
     QPushButton* m_btnRunSpecial = nullptr;
     QPushButton* m_btnSendEvent = nullptr;
+    QPushButton* m_btnView = nullptr;
+    app::ViewMenu m_viewMenu{this};
     int32_t m_nStatusIconId = IDI_STATUS_GREEN;
 
     // Owned by the page's layout tree.

@@ -2,6 +2,7 @@
 
 #include "app/DeskText.h"
 #include "app/MainDlg.h"
+#include "app/MainPageConnected.h"
 #include "app/MainPageIndex.h"
 #include "discovery/RemoteListener.h"
 #include "discovery/RemoteListenerDesk.h"
@@ -61,6 +62,12 @@ MonitorCommandLine ParseMonitorCommandLine(const QStringList& arguments) {
                 return result;
             }
             (help ? result.help : result.version) = true;
+        } else if (option == QLatin1String("--fit") || option == QLatin1String("--full-screen")) {
+            if (value) {
+                result.error = option.toStdString() + " takes no value";
+                return result;
+            }
+            (option == QLatin1String("--fit") ? result.fit : result.fullScreen) = true;
         } else if (option == QLatin1String("--connect")) {
             const std::optional<QString> address = takeValue();
             if (!address || !ParseHostAndPort(*address, request)) {
@@ -104,7 +111,7 @@ MonitorCommandLine ParseMonitorCommandLine(const QStringList& arguments) {
 
 std::string MonitorHelpText() {
     return "Usage: orvan-remote-monitor [--connect HOST[:PORT] [--mode monitor|vovuvoz-uzezir] "
-           "[--password TEXT]]\n"
+           "[--password TEXT]] [--fit] [--full-screen]\n"
            "\n"
            "Shows and operates the screen of a lighting desk on the local network. Without arguments the\n"
            "program lists the desks it finds and those entered by hand, and the user picks one.\n"
@@ -113,6 +120,8 @@ std::string MonitorHelpText() {
            "  --connect HOST[:PORT]   connect at once to the desk at HOST (TCP port 8811 unless given)\n"
            "  --mode MODE             monitor (1024 x 768, the default) or vovuvoz-uzezir (480 x 320)\n"
            "  --password TEXT         the desk's display password, when it asks for one\n"
+           "  --fit                   scale the desk's screen to fit the window, for this run\n"
+           "  --full-screen           show the desk's screen alone on the whole screen, for this run\n"
            "  --help                  show this text\n"
            "  --version               show the program's version\n"
            "\n"
@@ -144,6 +153,18 @@ void ConnectFromCommandLine(CMainDlg& dialog, const ConnectRequest& request) {
     desk.m_bPassworded = request.password.empty() ? 0 : 1;
     desk.m_bExpires = 0;
     dialog.ConnectToDesk(&desk, request.mode, request.password);
+}
+
+void ApplyViewCommandLine(CMainDlg& dialog, const MonitorCommandLine& commandLine) {
+    auto* page = static_cast<CMainPageConnected*>(dialog.GetPage(PAGE_CONNECTED));
+    if (page == nullptr || (!commandLine.fit && !commandLine.fullScreen))
+        return;
+    ViewSettings settings = page->GetViewMenu().Settings();
+    if (commandLine.fit)
+        settings.scale = ScaleMode::FitToWindow;
+    if (commandLine.fullScreen)
+        settings.fullScreen = true;
+    page->GetViewMenu().ApplyForThisRun(settings);
 }
 
 }  // namespace app

@@ -74,6 +74,30 @@ TEST(MonitorCommandLine, RefusesWhatItCannotUse) {
     }
 }
 
+TEST(MonitorCommandLine, ViewOptionsChooseForThisRun) {
+    struct Case {
+        QStringList args;
+        bool fit, fullScreen, connect;
+    };
+    const Case cases[] = {
+        {Args({}), false, false, false},
+        {Args({"--fit"}), true, false, false},
+        {Args({"--full-screen"}), false, true, false},
+        {Args({"--full-screen", "--connect", "127.0.0.1", "--fit"}), true, true, true},
+    };
+    for (const Case& c : cases) {
+        const app::MonitorCommandLine parsed = app::ParseMonitorCommandLine(c.args);
+        ASSERT_TRUE(parsed.error.empty()) << c.args.join(' ').toStdString() << ": " << parsed.error;
+        EXPECT_EQ(parsed.fit, c.fit) << c.args.join(' ').toStdString();
+        EXPECT_EQ(parsed.fullScreen, c.fullScreen) << c.args.join(' ').toStdString();
+        EXPECT_EQ(parsed.connect.has_value(), c.connect) << c.args.join(' ').toStdString();
+    }
+    for (const QStringList& wrong : {Args({"--fit=yes"}), Args({"--full-screen=1"}), Args({"--fullscreen"})})
+        EXPECT_FALSE(app::ParseMonitorCommandLine(wrong).error.empty()) << wrong.join(' ').toStdString();
+    EXPECT_NE(app::MonitorHelpText().find("--fit"), std::string::npos);
+    EXPECT_NE(app::MonitorHelpText().find("--full-screen"), std::string::npos);
+}
+
 TEST(MonitorCommandLine, HelpAndVersionAreAnsweredWithoutADisplay) {
     EXPECT_TRUE(app::ParseMonitorCommandLine(Args({"--help"})).help);
     EXPECT_TRUE(app::ParseMonitorCommandLine(Args({"--version"})).version);

@@ -248,6 +248,39 @@ TEST_F(QtWindowHostTest, ShortcutsWaitWhileTheWindowHasTheFocus) {
     EXPECT_EQ(quits, 1);
 }
 
+// F8 is a key like any other until someone takes it for a menu; then the window hears nothing of it (press,
+// X11's repeat pairs, release), other keys and Shift+F8 still reach it, and a stroke sent on purpose does.
+TEST_F(QtWindowHostTest, F8GoesToTheMenuKeyHandlerOnlyWhenOneIsSet) {
+    QTest::keyClick(host, Qt::Key_F8);
+    EXPECT_EQ(window.keys, (std::vector<std::string>{"down 119", "up 119"}));
+
+    int menus = 0;
+    host->SetMenuKeyHandler([&] { ++menus; });
+    window.keys.clear();
+    SendKey(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier, "");
+    SendKey(QEvent::KeyRelease, Qt::Key_F8, Qt::NoModifier, "", true);
+    SendKey(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier, "", true);
+    SendKey(QEvent::KeyRelease, Qt::Key_F8, Qt::NoModifier, "");
+    EXPECT_EQ(menus, 1);
+    EXPECT_TRUE(window.keys.empty());
+
+    QTest::keyClick(host, Qt::Key_F7);
+    QTest::keyClick(host, Qt::Key_F8, Qt::ShiftModifier);
+    EXPECT_EQ(window.keys,
+              (std::vector<std::string>{"down 118", "up 118", "down 16", "down 119", "up 119", "up 16"}));
+    EXPECT_EQ(menus, 1);
+
+    window.keys.clear();
+    host->SendKeyStroke(Qt::Key_F8);
+    EXPECT_EQ(window.keys, (std::vector<std::string>{"down 119", "up 119"}));
+    EXPECT_EQ(menus, 1);
+
+    host->SetMenuKeyHandler({});
+    window.keys.clear();
+    QTest::keyClick(host, Qt::Key_F8);
+    EXPECT_EQ(window.keys, (std::vector<std::string>{"down 119", "up 119"}));
+}
+
 TEST_F(QtWindowHostTest, TheWindowHearsTheFocusGoAndTheOwnerNamesTheWidget) {
     edit->setFocus();
     ASSERT_TRUE(WaitUntil([&] { return window.focusLosses == 1; }));

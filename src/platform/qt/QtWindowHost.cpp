@@ -115,13 +115,45 @@ bool QtWindowHost::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::ShortcutOverride:
             event->accept();
             return true;
-        case QEvent::KeyPress:
-            return PreTranslateKeyPress(*static_cast<QKeyEvent*>(event));
-        case QEvent::KeyRelease:
-            return PreTranslateKeyRelease(*static_cast<QKeyEvent*>(event));
+        case QEvent::KeyPress: {
+            const auto& key = *static_cast<QKeyEvent*>(event);
+            if (IsMenuKey(key)) {
+                if (!key.isAutoRepeat()) {
+                    m_menuKeyDown = true;
+                    // A copy: the handler may replace itself.
+                    const std::function<void()> handler = m_menuKeyHandler;
+                    handler();
+                }
+                return true;
+            }
+            return PreTranslateKeyPress(key);
+        }
+        case QEvent::KeyRelease: {
+            const auto& key = *static_cast<QKeyEvent*>(event);
+            if (m_menuKeyDown && key.key() == Qt::Key_F8) {
+                m_menuKeyDown = key.isAutoRepeat();
+                return true;
+            }
+            return PreTranslateKeyRelease(key);
+        }
         default:
             return false;
     }
+}
+
+bool QtWindowHost::IsMenuKey(const QKeyEvent& event) const {
+    const Qt::KeyboardModifiers held = event.modifiers() & ~Qt::KeypadModifier;
+    return m_menuKeyHandler && event.key() == Qt::Key_F8 && held == Qt::NoModifier;
+}
+
+void QtWindowHost::SendKeyStroke(Qt::Key key) {
+    QPointer<QtWindowHost> alive(this);
+    const QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    PreTranslateKeyPress(press);
+    if (!alive)
+        return;
+    const QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    PreTranslateKeyRelease(release);
 }
 
 bool QtWindowHost::PreTranslateKeyPress(const QKeyEvent& event) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QWidget>
+#include <functional>
 
 #include "platform/Window.h"
 
@@ -31,6 +32,14 @@ class QtWindowHost final : public QWidget, public WindowHost {
 
     bool IsCaptured() const { return m_captured; }
 
+    // The key remote viewers keep for their own menu: F8 with no modifier. With a handler set, that key
+    // (press, repeats and release) goes to the handler instead of the window; without one it is a key like
+    // any other. The handler runs once per press.
+    void SetMenuKeyHandler(std::function<void()> handler) { m_menuKeyHandler = std::move(handler); }
+    // Types a key into the window as the keyboard would (press, then release), through the same
+    // pre-translation, but past the menu key handler: how the desk still gets F8.
+    void SendKeyStroke(Qt::Key key);
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -44,12 +53,16 @@ class QtWindowHost final : public QWidget, public WindowHost {
   private:
     bool PreTranslateKeyPress(const QKeyEvent& event);
     bool PreTranslateKeyRelease(const QKeyEvent& event);
+    bool IsMenuKey(const QKeyEvent& event) const;
 
     Window& m_window;
     Bitmap m_pixels;
     bool m_invalid = true;
     bool m_painting = false;
     bool m_captured = false;
+    std::function<void()> m_menuKeyHandler;
+    // The menu key's press went to the handler, so its release must not reach the window alone.
+    bool m_menuKeyDown = false;
 };
 
 }  // namespace platform
