@@ -104,9 +104,8 @@ void CRemoteDisplay::OnCreateImage(CRemoteNetworkPacket& packet) {
         return;
     m_nLastReceive = platform::NowMs();
     if (m_pLog)
-        m_pLog->Printf("Create Image %ld, type %ld, width %ld, height %ld, flags %ld.\n",
-                       static_cast<long>(id), static_cast<long>(imageType), static_cast<long>(width),
-                       static_cast<long>(height), static_cast<long>(flags));
+        m_pLog->Printf("Create Image %ld, type %ld, width %ld, height %ld, flags %ld.\n", LogLong(id),
+                       LogLong(imageType), LogLong(width), LogLong(height), LogLong(flags));
     platform::DrawContext dc(GetDC());
     m_pImageManager->CreateImage(dc, id, imageType, static_cast<int32_t>(width),
                                  static_cast<int32_t>(height));
@@ -127,9 +126,8 @@ void CRemoteDisplay::OnUploadImage(CRemoteNetworkPacket& packet) {
         return;
     m_nLastReceive = platform::NowMs();
     if (m_pLog)
-        m_pLog->Printf("Upload Image %ld, %ld bytes, width %ld, height %ld, flags %ld.\n",
-                       static_cast<long>(id), static_cast<long>(count), static_cast<long>(width),
-                       static_cast<long>(height), static_cast<long>(flags));
+        m_pLog->Printf("Upload Image %ld, %ld bytes, width %ld, height %ld, flags %ld.\n", LogLong(id),
+                       LogLong(count), LogLong(width), LogLong(height), LogLong(flags));
     if (packet.Remaining() < count)
         return;
     platform::DrawContext dc(GetDC());
@@ -143,8 +141,8 @@ void CRemoteDisplay::OnUploadBitmap(CRemoteNetworkPacket& packet) {
         return;
     m_nLastReceive = platform::NowMs();
     if (m_pLog)
-        m_pLog->Printf("Upload Image BMP %ld, %ld bytes, flags %ld.\n", static_cast<long>(id),
-                       static_cast<long>(count), static_cast<long>(flags));
+        m_pLog->Printf("Upload Image BMP %ld, %ld bytes, flags %ld.\n", LogLong(id), LogLong(count),
+                       LogLong(flags));
     if (packet.Remaining() < count)
         return;
     platform::DrawContext dc(GetDC());
@@ -157,8 +155,8 @@ void CRemoteDisplay::OnUploadFont(CRemoteNetworkPacket& packet) {
         return;
     m_nLastReceive = platform::NowMs();
     if (m_pLog)
-        m_pLog->Printf("Upload Font %ld, %ld bytes, flags %ld.\n", static_cast<long>(id),
-                       static_cast<long>(count), static_cast<long>(flags));
+        m_pLog->Printf("Upload Font %ld, %ld bytes, flags %ld.\n", LogLong(id), LogLong(count),
+                       LogLong(flags));
     if (packet.Remaining() < count)
         return;
     m_pImageManager->UploadFont(id, packet.m_pData + packet.m_nReadPos, count);
@@ -169,8 +167,8 @@ void CRemoteDisplay::OnPingReply(CRemoteNetworkPacket& packet) {
     const bool bRead = packet.Read32(displayId) && packet.Read32(sequence);
     m_nLastReceive = platform::NowMs();
     if (m_pLog)
-        m_pLog->Printf("NETWORKREMOTE_DISPLAYPING_MESSAGETYPE %ld, %ld\n", static_cast<long>(displayId),
-                       static_cast<long>(sequence));
+        m_pLog->Printf("NETWORKREMOTE_DISPLAYPING_MESSAGETYPE %ld, %ld\n", LogLong(displayId),
+                       LogLong(sequence));
     if (!bRead || displayId != m_nDisplayId)
         return;
     // A reply out of sequence means pings went missing: yellow for a while, unless already held longer.

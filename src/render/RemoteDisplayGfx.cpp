@@ -133,7 +133,7 @@ void CRemoteDisplay::ProcessGfxCommands(uint32_t count, const uint8_t* bytes) {
                 CRemoteFont* font = m_pImageManager->FindFont(id);
                 if (font == nullptr) {
                     if (m_pLog)
-                        m_pLog->Printf("Font Not Found %ld\n", static_cast<long>(id));
+                        m_pLog->Printf("Font Not Found %ld\n", LogLong(id));
                     SendFontMissing(id);
                     break;
                 }
@@ -148,7 +148,7 @@ void CRemoteDisplay::ProcessGfxCommands(uint32_t count, const uint8_t* bytes) {
                 CRemoteImage* image = m_pImageManager->FindImage(id);
                 if (image == nullptr) {
                     if (m_pLog)
-                        m_pLog->Printf("Image Not Found %ld\n", static_cast<long>(id));
+                        m_pLog->Printf("Image Not Found %ld\n", LogLong(id));
                     SendImageMissing(id);
                     break;
                 }
@@ -181,7 +181,7 @@ void CRemoteDisplay::ProcessGfxCommands(uint32_t count, const uint8_t* bytes) {
                 CRemoteImage* image = m_pImageManager->FindImage(id);
                 if (image == nullptr) {
                     if (m_pLog)
-                        m_pLog->Printf("Image Not Found %ld\n", static_cast<long>(id));
+                        m_pLog->Printf("Image Not Found %ld\n", LogLong(id));
                     SendImageMissing(id);
                     break;
                 }
