@@ -44,8 +44,10 @@ class CRemoteDisplay : public platform::Window {
 
     static constexpr uint32_t SEND_QUEUE_SIZE = 16384;
     static constexpr uint32_t RECEIVE_CHUNK = 32768;
-    // What the receive loop gathers at most before it cuts packets and reads on.
-    static constexpr uint32_t RECEIVE_CUT_BYTES = 4 * RECEIVE_CHUNK;
+    // The most one receive notification reads, and about the longest it reads for, before it cuts what
+    // it has into packets and returns to the event loop; the socket notifies again while bytes wait.
+    static constexpr uint32_t RECEIVE_NOTIFICATION_BYTES = 8 * RECEIVE_CHUNK;
+    static constexpr int64_t RECEIVE_NOTIFICATION_MS = 20;
     static constexpr uint32_t SEND_CHUNK = 4096;
     static constexpr uint32_t TICK_PERIOD_MS = 100;
     static constexpr int64_t PING_INTERVAL_MS = 1000;

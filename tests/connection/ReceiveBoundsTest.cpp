@@ -47,6 +47,33 @@ TEST_F(ReceiveBounds, ABacklogFarLargerThanAnyPacketIsCutAsItIsRead) {
     EXPECT_LT(display.m_receiveBuffer.m_nCapacity, 1024u * 1024) << "the buffer took in the whole backlog";
 }
 
+// A desk that never pauses: one notification reads part of what waits and returns, the tick runs
+// between notifications (the desk is pinged), and a disconnect ends the connection with bytes unread.
+TEST_F(ReceiveBounds, ANotificationReturnsWithBytesWaitingAndTheTickStillRuns) {
+    ConnectToDisplay();
+    platform.SetDeferredPasses(true);
+    std::string backlog;
+    while (backlog.size() < 8u * 1024 * 1024)
+        backlog += Frame(static_cast<uint8_t>(backlog.size() & 0xFF));
+    const uint64_t frames = backlog.size() / Frame(0).size();
+    DeskSends(backlog);
+    const size_t waiting = Desk().PendingReceiveBytes();
+    EXPECT_GT(waiting, 0u) << "one notification read everything";
+    EXPECT_LT(display.GetFramesShown(), frames);
+
+    platform.Advance(1000);
+    const auto sent = TakeSentTypes();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "DPng"), sent.end()) << "the tick did not run";
+    EXPECT_GT(Desk().PendingReceiveBytes(), 0u) << "the loop passed only between ticks";
+    EXPECT_LT(Desk().PendingReceiveBytes(), waiting) << "the socket was not notified again";
+
+    const uint64_t shown = display.GetFramesShown();
+    display.Disconnect(false, "User Disconnected");
+    EXPECT_EQ(display.GetState(), State::STATE_DISCONNECTED);
+    platform.RunPass();
+    EXPECT_EQ(display.GetFramesShown(), shown);
+}
+
 // A packet larger than the cutting amount still arrives whole, in any number of receives.
 TEST_F(ReceiveBounds, APacketLargerThanTheCuttingAmountStillArrivesWhole) {
     ConnectToDisplay();
