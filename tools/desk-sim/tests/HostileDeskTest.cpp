@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(HostileScenarios, StreamMangler,
                          ::testing::Values(MangledCase{"huge-length", {}}, MangledCase{"short-length", {}},
                                            MangledCase{"bad-version", {}},
                                            // The odd batch draws text in a font id no desk uploads.
-                                           MangledCase{"bad-gfx", {"Font Not Found 4294967295"}},
+                                           MangledCase{"bad-gfx", {"Font Not Found -1"}},
                                            MangledCase{"never-uploaded-ids",
                                                        {"Image Not Found 900", "Image Not Found 901",
                                                         "Font Not Found 900"}},
