@@ -139,8 +139,12 @@ void FakeSocket::PeerSend(const std::string& bytes) {
     m_inbound += bytes;
     if (!m_open) return;
     FakePlatform& platform = m_platform;
+    const size_t waiting = m_inbound.size();
     m_events.OnReceive(0);
     if (platform.m_deferredPasses || !platform.IsAlive(this)) return;
+    // A program that read nothing would be notified without end by a level-triggered notifier; here
+    // the notifications stop once one of them reads nothing.
+    if (m_inbound.size() == waiting) return;
     while (ReceivePass()) {
     }
 }
