@@ -25,7 +25,7 @@
 #include <string>
 #include <thread>
 
-#include "DeskPackets.h"
+#include "DeskSidePackets.h"
 #include "connection/DisplayWnd.h"
 #include "platform/qt/NativeSocketDriver.h"
 #include "platform/qt/QtEventBackend.h"

@@ -43,8 +43,9 @@ TEST_F(ReceiveBounds, ABacklogFarLargerThanAnyPacketIsCutAsItIsRead) {
 
     EXPECT_EQ(display.GetFramesShown(), frames);
     EXPECT_EQ(display.GetState(), State::STATE_CONNECTED);
-    EXPECT_EQ(display.m_receiveBuffer.m_nLength, 0u);
-    EXPECT_LT(display.m_receiveBuffer.m_nCapacity, 1024u * 1024) << "the buffer took in the whole backlog";
+    EXPECT_EQ(display.Connection().GetReceiveBuffer().m_nLength, 0u);
+    EXPECT_LT(display.Connection().GetReceiveBuffer().m_nCapacity, 1024u * 1024)
+        << "the buffer took in the whole backlog";
 }
 
 // A desk that never pauses: one notification reads part of what waits and returns, the tick runs
@@ -83,9 +84,9 @@ TEST_F(ReceiveBounds, APacketLargerThanTheCuttingAmountStillArrivesWhole) {
     const std::string bytes = upload.Bytes() + Frame(3);
     for (size_t at = 0; at < bytes.size(); at += 100000)
         DeskSends(bytes.substr(at, 100000));
-    EXPECT_NE(display.m_pImageManager->FindImage(5), nullptr);
+    EXPECT_NE(display.ImageManager().FindImage(5), nullptr);
     EXPECT_EQ(display.GetFramesShown(), 1u);
-    EXPECT_EQ(display.m_receiveBuffer.m_nLength, 0u);
+    EXPECT_EQ(display.Connection().GetReceiveBuffer().m_nLength, 0u);
 }
 
 // The length word of a packet built in place, too large to copy once more.
@@ -105,17 +106,17 @@ class LargestUpload : public DisplayFixture {
         constexpr size_t kPiece = 32 * 1024;
         for (size_t at = 0; at < packet.size(); at += kPiece) {
             DeskSends(packet.substr(at, kPiece));
-            ASSERT_TRUE(display.m_bUploadIndicator) << "no activity counted at byte " << at;
+            ASSERT_TRUE(display.Surface().IsUploadIndicatorShown()) << "no activity counted at byte " << at;
             platform.Advance(30);
             ASSERT_EQ(display.GetState(), State::STATE_CONNECTED) << "ended at byte " << at;
         }
     }
     void ExpectStored(uint32_t id) {
-        const CRemoteImage* image = display.m_pImageManager->FindImage(id);
+        const CRemoteImage* image = display.ImageManager().FindImage(id);
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->m_nWidth, CRemoteImage::MAX_IMAGE_SIDE);
         EXPECT_EQ(image->m_nHeight, CRemoteImage::MAX_IMAGE_SIDE);
-        EXPECT_EQ(display.m_receiveBuffer.m_nLength, 0u);
+        EXPECT_EQ(display.Connection().GetReceiveBuffer().m_nLength, 0u);
     }
 
     static constexpr uint32_t kSide = CRemoteImage::MAX_IMAGE_SIDE;

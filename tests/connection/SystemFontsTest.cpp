@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DisplayTestSupport.h"
+#include "platform/DrawContext.h"
 #include "platform/Font.h"
 
 // The built-in fonts: a size search on the face the desk names, which the program maps to IPAPGothic.
@@ -21,17 +22,18 @@ TEST_F(SystemFonts, EachSlotGetsTheSizeWhoseTextHeightMatchesOrTheFarSideWhereNo
     // Slot 6 wants 8 pixels, which no size gives: the search goes down from 9 and takes the 7 it meets.
     const Case cases[] = {{6, 7}, {7, 9}, {0, 10}, {1, 12}, {2, 13}};
     for (const Case& c : cases) {
-        ASSERT_NE(display.m_SystemFonts[c.slot], nullptr) << c.slot;
-        EXPECT_EQ(display.m_SystemFonts[c.slot]->CellHeight(), c.cellHeight) << c.slot;
-        EXPECT_EQ(display.m_SystemFonts[c.slot]->Family(), "IPAPGothic");
+        ASSERT_NE(display.Interpreter().GetSystemFont(c.slot), nullptr) << c.slot;
+        EXPECT_EQ(display.Interpreter().GetSystemFont(c.slot)->CellHeight(), c.cellHeight) << c.slot;
+        EXPECT_EQ(display.Interpreter().GetSystemFont(c.slot)->Family(), "IPAPGothic");
     }
 }
 
 TEST_F(SystemFonts, SearchingUpwardsAlsoTakesTheFarSide) {
-    auto exact = display.CreateFittedFont(50, 9, "MS PGothic");
+    platform::DrawContext dc(display.GetDC());
+    auto exact = CGfxInterpreter::CreateFittedFont(dc, 50, 9, "MS PGothic");
     ASSERT_NE(exact, nullptr);
     EXPECT_EQ(exact->CellHeight(), 9);
-    auto past = display.CreateFittedFont(50, 8, "MS PGothic");
+    auto past = CGfxInterpreter::CreateFittedFont(dc, 50, 8, "MS PGothic");
     ASSERT_NE(past, nullptr);
     EXPECT_EQ(past->CellHeight(), 9);
 }
@@ -43,10 +45,10 @@ TEST_F(SystemFonts, AReconnectionNeverLeavesTheSurfaceWithAFontThatIsGone) {
     desk::GfxWriter commands;
     commands.Palette(1, 255, 255, 255).Text(0, 1, 0, 0, 1023, 767, 5, 5, "MXYy");
     DrawFrame(commands);
-    ASSERT_EQ(display.GetSurface()->SelectedFont(), display.m_SystemFonts[0].get());
+    ASSERT_EQ(display.GetSurface()->SelectedFont(), display.Interpreter().GetSystemFont(0));
     display.Disconnect(false, "User Disconnected");
     ConnectToDisplay();
-    EXPECT_EQ(display.GetSurface()->SelectedFont(), display.m_SystemFonts[0].get());
+    EXPECT_EQ(display.GetSurface()->SelectedFont(), display.Interpreter().GetSystemFont(0));
     display.Disconnect(false, "User Disconnected");
     EXPECT_EQ(display.GetState(), CRemoteDisplay::STATE_DISCONNECTED);
 }

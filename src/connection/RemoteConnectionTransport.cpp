@@ -1,6 +1,6 @@
 #include <memory>
 
-#include "connection/RemoteDisplay.h"
+#include "connection/RemoteConnection.h"
 #include "connection/RemoteDisplaySocket.h"
 #include "platform/EventBackend.h"
 #include "protocol/Log.h"
@@ -9,7 +9,7 @@
 // A desk may send faster than the monitor draws: one notification reads and cuts a bounded amount, in
 // bytes and in time, and goes back to the event loop, so painting, the tick and input keep their turn.
 // The socket notifies again while bytes wait.
-void CRemoteDisplay::OnSocketReceive(int) {
+void CRemoteConnection::OnSocketReceive(int) {
     if (!m_pSocket)
         return;
     const uint64_t started = platform::NowMs();
@@ -29,7 +29,7 @@ void CRemoteDisplay::OnSocketReceive(int) {
     }
 }
 
-void CRemoteDisplay::SendPacket(const void* bytes, uint32_t count) {
+void CRemoteConnection::SendPacket(const void* bytes, uint32_t count) {
     if (m_sendQueue.GetFree() < count)
         return;
     m_sendQueue.Put(bytes, count);
@@ -40,7 +40,7 @@ void CRemoteDisplay::SendPacket(const void* bytes, uint32_t count) {
 // in order. Chunks go out until the queue is empty or the socket refuses: a refusal is what makes the
 // socket report OnSend once it can take more, so stopping after a chunk that was taken whole would leave
 // the rest waiting for the next packet.
-void CRemoteDisplay::FlushSendQueue() {
+void CRemoteConnection::FlushSendQueue() {
     if (!m_pSocket)
         return;
     uint8_t chunk[SEND_CHUNK];
@@ -53,18 +53,18 @@ void CRemoteDisplay::FlushSendQueue() {
     }
 }
 
-void CRemoteDisplay::OnSocketClose(int error) {
+void CRemoteConnection::OnSocketClose(int error) {
     if (m_pLog)
         m_pLog->Printf("CRemoteDisplay::OnClose(%ld)\n", static_cast<long>(error));
 }
 
-void CRemoteDisplay::OpenSocket() {
+void CRemoteConnection::OpenSocket() {
     CloseSocket();
     m_pSocket = std::make_unique<CRemoteDisplaySocket>();
     m_pSocket->m_pDisplay = this;
 }
 
-void CRemoteDisplay::CloseSocket() {
+void CRemoteConnection::CloseSocket() {
     if (!m_pSocket)
         return;
     m_pSocket->Close();
@@ -75,7 +75,7 @@ void CRemoteDisplay::CloseSocket() {
         m_pSocket.reset();
 }
 
-void CRemoteDisplay::FreeRetiredSockets() {
+void CRemoteConnection::FreeRetiredSockets() {
     if (m_nSocketNotificationDepth == 0)
         m_retiredSockets.clear();
 }
