@@ -3,15 +3,16 @@
 #include "platform/DrawContext.h"
 
 CRemoteDisplay::CRemoteDisplay()
-    : m_interpreter(m_imageManager, *this),
-      m_connection(m_imageManager, *this),
+    : m_pImageManager(std::make_unique<CRemoteImageManager>()),
+      m_interpreter(*m_pImageManager, *this),
+      m_connection(*m_pImageManager, *this),
       m_input(*this, m_connection) {}
 
 CRemoteDisplay::~CRemoteDisplay() = default;
 
 void CRemoteDisplay::SetLog(CLog* pLog) {
     m_connection.SetLog(pLog);
-    m_imageManager.SetLog(pLog);
+    m_pImageManager->SetLog(pLog);
     m_interpreter.SetLog(pLog);
 }
 

@@ -72,8 +72,8 @@ class CRemoteDisplay : public platform::Window,
     // The pieces, for the tools and tests that look inside.
     CRemoteConnection& Connection() { return m_connection; }
     const CRemoteConnection& Connection() const { return m_connection; }
-    const CRemoteImageManager& ImageManager() const { return m_imageManager; }
-    CRemoteImageManager& ImageManager() { return m_imageManager; }
+    const CRemoteImageManager& ImageManager() const { return *m_pImageManager; }
+    CRemoteImageManager& ImageManager() { return *m_pImageManager; }
     const CGfxInterpreter& Interpreter() const { return m_interpreter; }
     const CDisplaySurface& Surface() const { return m_surface; }
     const CInputForwarder& Input() const { return m_input; }
@@ -103,7 +103,7 @@ class CRemoteDisplay : public platform::Window,
     void PresentSurface();
 
     // The store and the interpreter (whose fonts the surface may hold selected) outlive the surface.
-    CRemoteImageManager m_imageManager;
+    std::unique_ptr<CRemoteImageManager> m_pImageManager;
     CGfxInterpreter m_interpreter;
     CDisplaySurface m_surface;
     CRemoteConnection m_connection;
