@@ -20,11 +20,7 @@ namespace {
 
 using bench::StandardFrameParts;
 
-class BenchDisplay : public CRemoteDisplay {
-  public:
-    using CRemoteDisplay::m_pImageManager;
-    using CRemoteDisplay::m_SystemFonts;
-};
+using BenchDisplay = CRemoteDisplay;
 
 // A display window with its surface made, the built-in fonts made as on a display connection, and the
 // icons, pictures and font of the standard frame in its store.
@@ -36,7 +32,7 @@ class FrameSetup {
                                                               bench::kScreenHeight);
         display.CreateSystemFonts();
         platform::DrawContext dc(display.GetDC());
-        CRemoteImageManager& store = *display.m_pImageManager;
+        CRemoteImageManager& store = display.ImageManager();
         const std::vector<uint8_t> icon =
             bench::RgbaPicture(StandardFrameParts::kTileSide, StandardFrameParts::kTileSide, 11);
         for (uint32_t id : StandardFrameParts::kTileImageIds)
@@ -58,15 +54,15 @@ class FrameSetup {
         if (!display.GetSurface())
             return "no surface";
         for (int slot : {0, 1, 2, 6, 7})
-            if (!display.m_SystemFonts[static_cast<size_t>(slot)])
+            if (!display.Interpreter().GetSystemFont(slot))
                 return "no built-in font (is fonts-ipafont-gothic installed?)";
         for (uint32_t id : StandardFrameParts::kTileImageIds)
-            if (!display.m_pImageManager->FindImage(id))
+            if (!display.ImageManager().FindImage(id))
                 return "tile image refused";
         for (uint32_t id : StandardFrameParts::kStretchImageIds)
-            if (!display.m_pImageManager->FindImage(id))
+            if (!display.ImageManager().FindImage(id))
                 return "stretched image refused";
-        if (!display.m_pImageManager->FindFont(StandardFrameParts::kFontId))
+        if (!display.ImageManager().FindFont(StandardFrameParts::kFontId))
             return "font refused";
         return nullptr;
     }

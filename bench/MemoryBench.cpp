@@ -75,7 +75,7 @@ double ResidentBytes() {
 
 class CycleDisplay : public CRemoteDisplay {
   public:
-    size_t StoredImages() const { return m_pImageManager->GetImageCount(); }
+    size_t StoredImages() const { return ImageManager().GetImageCount(); }
 };
 
 void BM_ConnectCycles(benchmark::State& state) {

@@ -39,7 +39,7 @@ class GfxHarness : public CDisplayWnd {
         m_host =
             std::make_unique<platform::HeadlessWindowHost>(*this, layout.clientWidth, layout.clientHeight);
         SetRemoteSize(layout.remoteWidth, layout.remoteHeight, layout.autoSize);
-        SetState(STATE_CONNECTED);
+        Connection().SetState(STATE_CONNECTED);
         CreateSystemFonts();
         Invalidate();
         platform::Bitmap scratch(1, 1);
@@ -47,15 +47,15 @@ class GfxHarness : public CDisplayWnd {
         std::vector<uint8_t> pixels(8 * 6 * 4);
         for (size_t i = 0; i < pixels.size(); ++i)
             pixels[i] = static_cast<uint8_t>(i * 37);
-        m_pImageManager->UploadImage(dc, 1, pixels.data(), pixels.size(), 8, 6, 1);
-        m_pImageManager->CreateImage(dc, 2, 0, 5, 9);
-        m_pImageManager->UploadImage(dc, 4, pixels.data(), 3, 1, 1, 0);
+        ImageManager().UploadImage(dc, 1, pixels.data(), pixels.size(), 8, 6, 1);
+        ImageManager().CreateImage(dc, 2, 0, 5, 9);
+        ImageManager().UploadImage(dc, 4, pixels.data(), 3, 1, 1, 0);
         // A 2 x 2 bitmap with 24 bits per pixel whose top-left pixel is the transparent colour.
         const uint8_t bmp[] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0,   0, 54,  0, 0, 0, 40, 0, 0,  0,
                                2,   0,   0,  0, 2, 0, 0, 0, 1,   0, 24,  0, 0, 0, 0,  0, 16, 0,
                                0,   0,   0,  0, 0, 0, 0, 0, 0,   0, 0,   0, 0, 0, 0,  0, 0,  0,
                                0,   255, 0,  9, 9, 9, 0, 0, 255, 0, 255, 1, 2, 3, 0,  0};
-        m_pImageManager->UploadBitmap(dc, 5, bmp, sizeof bmp, 1);
+        ImageManager().UploadBitmap(dc, 5, bmp, sizeof bmp, 1);
         std::vector<uint8_t> font(1035 + 64, 0);
         font[8] = 3;  // space width
         font[9] = 4;  // glyph height
@@ -66,18 +66,32 @@ class GfxHarness : public CDisplayWnd {
         }
         for (size_t i = 1035; i < font.size(); ++i)
             font[i] = static_cast<uint8_t>(0xA5 ^ i);
-        m_pImageManager->UploadFont(3, font.data(), font.size());
+        ImageManager().UploadFont(3, font.data(), font.size());
     }
 
     // Each batch starts from the same drawing state, so a finding replays alone.
     void Run(bool inFrame, const uint8_t* bytes, uint32_t count) {
-        m_bInFrame = inFrame;
-        for (size_t i = 0; i < m_Palette.size(); ++i)
-            m_Palette[i] = static_cast<uint32_t>(i * 0x010203u);
+        ProcessGfxCommands(static_cast<uint32_t>(m_reset[inFrame].size()), m_reset[inFrame].data());
         ProcessGfxCommands(count, bytes);
     }
 
   private:
+    // Fills the colour table and leaves the frame open or closed, through the commands themselves.
+    static std::vector<uint8_t> ResetBatch(bool inFrame) {
+        std::vector<uint8_t> batch = {2, 0};
+        for (uint32_t i = 0; i < 256; ++i) {
+            const uint32_t colour = i * 0x010203u;
+            batch.insert(batch.end(),
+                         {1, 4, static_cast<uint8_t>(i), static_cast<uint8_t>(colour),
+                          static_cast<uint8_t>(colour >> 8), static_cast<uint8_t>(colour >> 16)});
+        }
+        if (!inFrame)
+            batch.insert(batch.end(), {3, 0});
+        batch.insert(batch.end(), {255, 0});
+        return batch;
+    }
+
+    const std::array<std::vector<uint8_t>, 2> m_reset{ResetBatch(false), ResetBatch(true)};
     CLog m_log;
     std::unique_ptr<platform::HeadlessWindowHost> m_host;
 };

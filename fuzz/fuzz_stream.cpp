@@ -60,21 +60,24 @@ class StreamHarness : public CDisplayWnd, public CDisplayWndPage {
     void Reset() {
         m_host->Resize(kSide, kSide);
         SetRemoteSize(kSide, kSide, false);
-        m_bInFrame = false;
-        m_Palette.fill(0);
-        m_nResizeDelay = 0;
+        // The colour table back to black and the frame closed, through the commands themselves.
+        std::vector<uint8_t> batch = {2, 0};
+        for (int i = 0; i < 256; ++i)
+            batch.insert(batch.end(), {1, 4, static_cast<uint8_t>(i), 0, 0, 0});
+        batch.insert(batch.end(), {3, 0, 255, 0});
+        ProcessGfxCommands(static_cast<uint32_t>(batch.size()), batch.data());
     }
     void EnterConnected() {
-        if (!m_SystemFonts[0])
+        if (!Interpreter().GetSystemFont(0))
             CreateSystemFonts();
-        SetState(STATE_CONNECTED);
+        Connection().SetState(STATE_CONNECTED);
     }
     // The receive path without a socket: what state 0 would do with bytes, were any to arrive.
     void ReceiveWithoutSocket(const std::string& bytes) {
-        m_receiveBuffer.Append(static_cast<uint32_t>(bytes.size()), bytes.data());
+        m_received.Append(static_cast<uint32_t>(bytes.size()), bytes.data());
         ParseReceived(
-            m_receiveBuffer, [this](CRemoteNetworkPacket& packet) { DispatchPacket(packet); },
-            [this](uint32_t type) { OnPacketActivity(type); });
+            m_received, [this](CRemoteNetworkPacket& packet) { Connection().DispatchPacket(packet); },
+            [this](uint32_t type) { Connection().OnPacketActivity(type); });
     }
     platform::HeadlessWindowHost& Host() { return *m_host; }
 
@@ -84,6 +87,7 @@ class StreamHarness : public CDisplayWnd, public CDisplayWndPage {
   private:
     CLog m_log;
     std::unique_ptr<platform::HeadlessWindowHost> m_host;
+    CRemoteNetworkPacket m_received;
 };
 
 bool IsAlive(const fake::FakePlatform& platform, const fake::FakeSocket* socket) {

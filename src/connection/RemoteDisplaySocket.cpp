@@ -1,6 +1,6 @@
 #include "connection/RemoteDisplaySocket.h"
 
-#include "connection/RemoteDisplay.h"
+#include "connection/RemoteConnection.h"
 
 namespace {
 

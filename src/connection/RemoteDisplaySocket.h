@@ -1,12 +1,13 @@
 #pragma once
 #include "platform/AsyncSocket.h"
 
-class CRemoteDisplay;
+class CRemoteConnection;
 
 // The TCP stream under one display connection: passes its four notifications to the connection.
 class CRemoteDisplaySocket : public platform::AsyncSocket {
   public:
-    CRemoteDisplay* m_pDisplay = nullptr;
+    // The connection it reports to (the design keeps the name of the display it belongs to).
+    CRemoteConnection* m_pDisplay = nullptr;
 
     void OnReceive(int error) override;
     void OnSend(int error) override;

@@ -6,6 +6,12 @@
 
 // The program's one in-memory log: time-stamped lines ending in CR LF, at most LOG_MAX_CHARS characters,
 // the oldest whole lines dropped first. Any thread may write; the log page polls GetChangeCount.
+// A 32-bit value for a "%ld" conversion, read as the 32-bit signed long the log lines were written for:
+// id 0xFFFFFFFF reads "-1" wherever long is 64 bits wide, so a log reads the same on every platform.
+constexpr long LogLong(uint32_t value) {
+    return static_cast<long>(static_cast<int32_t>(value));
+}
+
 class CLog {
   public:
     static constexpr size_t LOG_MAX_CHARS = 16384;

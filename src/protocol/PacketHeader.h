@@ -22,9 +22,18 @@ inline constexpr uint32_t PACKET_VERSION = 1;
 inline constexpr uint32_t PACKET_HEADER_SIZE = 16;
 inline constexpr uint32_t PACKET_GROW_SLACK = 1024;
 inline constexpr uint32_t PACKET_LENGTH_OFFSET = 8;
-// A length word above this is taken for noise: no message comes near it, and trusting it would let one
+// The largest side, in pixels, of a picture a desk may upload; the image store refuses larger ones.
+inline constexpr uint32_t UPLOAD_MAX_IMAGE_SIDE = 4096;
+// The largest upload packet: a picture of the largest size at 4 bytes a pixel (raw with alpha, or a 32-bit
+// BMP file), behind the header, the upload's own fields (24 bytes for a raw picture, fewer for a file) and
+// room for a BMP file's headers: the file header, the largest information header and a full colour table.
+inline constexpr uint32_t UPLOAD_MAX_FIELD_BYTES = 24;
+inline constexpr uint32_t BMP_MAX_HEADER_BYTES = 14 + 124 + 256 * 4;
+// A length word above this is taken for noise: no message is larger, and trusting it would let one
 // corrupt header make the receive buffer grow without end.
-inline constexpr uint32_t PACKET_MAX_SIZE = 64u * 1024u * 1024u;
+inline constexpr uint32_t PACKET_MAX_SIZE = PACKET_HEADER_SIZE + UPLOAD_MAX_FIELD_BYTES +
+                                            BMP_MAX_HEADER_BYTES +
+                                            UPLOAD_MAX_IMAGE_SIDE * UPLOAD_MAX_IMAGE_SIDE * 4;
 
 // A length word that can start a real packet.
 constexpr bool IsPlausiblePacketLength(uint32_t length) {

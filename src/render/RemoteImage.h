@@ -5,6 +5,7 @@
 
 #include "platform/Color.h"
 #include "platform/DrawContext.h"
+#include "protocol/PacketHeader.h"
 #include "render/OffscreenMemDC.h"
 
 // An image the desk uploaded, converted once into screen pixels (and, when it may have transparent
@@ -14,8 +15,9 @@
 // black in m_pColor and white in m_pMask. Drawing ANDs the mask, then ORs the colour.
 class CRemoteImage {
   public:
-    // Larger sides are refused: one such image already takes 64 MiB per surface.
-    static constexpr int32_t MAX_IMAGE_SIDE = 4096;
+    // Larger sides are refused: one such image already takes 64 MiB per surface. The receive path lets
+    // packets of this size through (PACKET_MAX_SIZE), so the limit is set there.
+    static constexpr int32_t MAX_IMAGE_SIDE = static_cast<int32_t>(UPLOAD_MAX_IMAGE_SIDE);
     static constexpr uint32_t IMAGE_TYPE_SPECTRUM = 1;
     static constexpr uint32_t KEY_PIXEL = platform::PixelFromRgb(255, 0, 255);
 

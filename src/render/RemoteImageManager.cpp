@@ -36,7 +36,7 @@ bool CRemoteImageManager::Add(std::unordered_map<uint32_t, Entry<T>>& map, std::
     const size_t remaining = m_nBytes - (held == map.end() ? 0 : held->second.bytes);
     if (bytes > m_nMaxBytes - remaining) {
         if (m_pLog)
-            m_pLog->Printf("Store Full, %s %ld Refused\n", kind, static_cast<long>(id));
+            m_pLog->Printf("Store Full, %s %ld Refused\n", kind, LogLong(id));
         return false;
     }
     if (held != map.end()) {

@@ -84,7 +84,7 @@ TEST_F(ConnectedPage, AResizableDeskFollowsTheWindow) {
 
     // Once the size has settled, the remote screen takes it and the desk is asked for it.
     TakeSentPackets();
-    platform.Advance(CRemoteDisplay::RESIZE_SETTLE_MS + 200);
+    platform.Advance(CRemoteConnection::RESIZE_SETTLE_MS + 200);
     EXPECT_EQ(Connected().GetDisplay().GetDisplaySize(), (platform::Size{area.width(), area.height()}));
     bool resized = false;
     for (const desk::SentPacket& packet : TakeSentPackets()) {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "DeskPackets.h"
+#include "DeskSidePackets.h"
 #include "DisplayTestSupport.h"
 #include "FakePlatform.h"
 #include "OffscreenQtApp.h"

@@ -45,8 +45,8 @@ TEST_F(ConnectionRoad, DeskInfoAnswerSendsTheConnectRequestByteForByte) {
     TakeSent();
     DeskSends(DeskInfo(0, 0x1234, "Orvan desk"));
     EXPECT_EQ(display.GetState(), State::STATE_CONNECTING_DISPLAY);
-    EXPECT_EQ(display.m_nRemoteValue, 0x1234);
-    EXPECT_EQ(display.m_strDeskInfo, "Orvan desk");
+    EXPECT_EQ(display.Connection().GetRemoteValue(), 0x1234);
+    EXPECT_EQ(display.Connection().GetDeskInfo(), "Orvan desk");
     EXPECT_EQ(display.remoteValues, std::vector<uint16_t>{0x1234});
     const std::string expected = desk::PacketWriter("Conn").U32(0).U32(1024).U32(768).U32(23).Str("").Bytes();
     ASSERT_EQ(expected.size(), 33u);
@@ -66,7 +66,7 @@ TEST_F(ConnectionRoad, ConnectRequestCarriesThePasswordAndTheKindOfTheMode) {
     EXPECT_EQ(sent[0].U32(8), 320u);
     EXPECT_EQ(sent[0].U32(12), 15u);
     EXPECT_EQ(sent[0].payload.substr(16), std::string("secret\0", 7));
-    EXPECT_TRUE(display.m_strPassword.empty());
+    EXPECT_TRUE(display.Connection().GetPassword().empty());
 }
 
 TEST_F(ConnectionRoad, WithoutDeskInfoTheConnectRequestGoesAfterALittleMoreThanThreeSeconds) {
@@ -85,9 +85,9 @@ TEST_F(ConnectionRoad, ShortDeskInfoKeepsFlagsAndTextAsTheConnectLeftThem) {
     Desk().PeerCompleteConnect(0);
     DeskSends(desk::PacketWriter("DIRs").U16(9));
     EXPECT_EQ(display.GetState(), State::STATE_CONNECTING_DISPLAY);
-    EXPECT_EQ(display.m_nDeskFlags, 0u);
-    EXPECT_EQ(display.m_strDeskInfo, "");
-    EXPECT_EQ(display.m_nRemoteValue, 9);
+    EXPECT_EQ(display.Connection().GetDeskFlags(), 0u);
+    EXPECT_EQ(display.Connection().GetDeskInfo(), "");
+    EXPECT_EQ(display.Connection().GetRemoteValue(), 9);
 }
 
 struct ResponseCase {
@@ -108,7 +108,7 @@ TEST_P(ConnectResponseCodes, CodeDecidesTheState) {
     if (GetParam().logLine) {
         EXPECT_NE(LogText().find(GetParam().logLine), std::string::npos);
     }
-    EXPECT_EQ(display.m_nRemoteValue, 3);
+    EXPECT_EQ(display.Connection().GetRemoteValue(), 3);
     // Nothing is sent after the answer, and in the failed states no pings follow.
     platform.Advance(2500);
     const auto types = TakeSentTypes();
@@ -135,7 +135,7 @@ TEST_F(ConnectionRoad, ShortConnectResponseIsAcceptedWithRemoteValueZero) {
     DeskSends(DeskInfo());
     DeskSends(desk::PacketWriter("CRsp").U32(0).U32(1));
     EXPECT_EQ(display.GetState(), State::STATE_CONNECTED);
-    EXPECT_EQ(display.m_nRemoteValue, 0);
+    EXPECT_EQ(display.Connection().GetRemoteValue(), 0);
 }
 
 TEST_F(ConnectionRoad, ConnectResponseForAnotherDisplayChangesNothing) {
@@ -149,9 +149,9 @@ TEST_F(ConnectionRoad, ConnectResponseForAnotherDisplayChangesNothing) {
 TEST_F(ConnectionRoad, ConnectedDisplayMakesTheBuiltInFonts) {
     ConnectToDisplay();
     for (int slot : {0, 1, 2, 6, 7})
-        EXPECT_NE(display.m_SystemFonts[slot], nullptr) << slot;
+        EXPECT_NE(display.Interpreter().GetSystemFont(slot), nullptr) << slot;
     for (int slot : {3, 4, 5, 8, 24})
-        EXPECT_EQ(display.m_SystemFonts[slot], nullptr) << slot;
+        EXPECT_EQ(display.Interpreter().GetSystemFont(slot), nullptr) << slot;
 }
 
 TEST_F(ConnectionRoad, FirstPingLeavesAboutOneSecondAfterConnectedWithSequenceZero) {
@@ -191,17 +191,17 @@ TEST_F(ConnectionRoad, PingRepliesInSequenceKeepGreenAndAGapGivesFiveTicksOfYell
         DeskSends(PingReply(seq));
         EXPECT_EQ(display.GetConnectionStatus(), State::CONNECTION_STATUS_GREEN);
     }
-    EXPECT_EQ(display.m_nExpectedPing, 3u);
+    EXPECT_EQ(display.Connection().GetExpectedPing(), 3u);
     DeskSends(PingReply(5));
     EXPECT_EQ(display.GetConnectionStatus(), State::CONNECTION_STATUS_YELLOW);
-    EXPECT_EQ(display.m_nExpectedPing, 6u);
+    EXPECT_EQ(display.Connection().GetExpectedPing(), 6u);
     platform.Advance(400);
     EXPECT_EQ(display.GetConnectionStatus(), State::CONNECTION_STATUS_YELLOW);
     platform.Advance(100);
     EXPECT_EQ(display.GetConnectionStatus(), State::CONNECTION_STATUS_GREEN);
     // A reply for another display is not a reply.
     DeskSends(PingReply(9, 1));
-    EXPECT_EQ(display.m_nExpectedPing, 6u);
+    EXPECT_EQ(display.Connection().GetExpectedPing(), 6u);
     EXPECT_NE(LogText().find("NETWORKREMOTE_DISPLAYPING_MESSAGETYPE 0, 5\r\n"), std::string::npos);
 }
 
@@ -236,7 +236,7 @@ TEST_F(ConnectionRoad, DataResumingAfterSixSecondsGivesYellowFourTicksLaterAndGr
     ConnectToDisplay();
     platform.Advance(6000);
     ASSERT_EQ(display.GetConnectionStatus(), State::CONNECTION_STATUS_RED);
-    DeskSends(PingReply(display.m_nExpectedPing));
+    DeskSends(PingReply(display.Connection().GetExpectedPing()));
     std::vector<int32_t> statusPerTick;
     for (int tick = 1; tick <= 10; ++tick) {
         platform.Advance(100);
@@ -280,17 +280,17 @@ TEST_F(ConnectionRoad, AnUploadArrivingSlowlyKeepsTheConnectionAlive) {
                                    .Bytes();
     const size_t piece = upload.size() / 3;
     DeskSends(upload.substr(0, piece));
-    EXPECT_TRUE(display.m_bUploadIndicator);
+    EXPECT_TRUE(display.Surface().IsUploadIndicatorShown());
     platform.Advance(15000);
     DeskSends(upload.substr(piece, piece));
     platform.Advance(15000);
     DeskSends(upload.substr(2 * piece));
     EXPECT_EQ(display.GetState(), State::STATE_CONNECTED);
-    EXPECT_NE(display.m_pImageManager->FindImage(4), nullptr);
+    EXPECT_NE(display.ImageManager().FindImage(4), nullptr);
     platform.Advance(900);
-    EXPECT_TRUE(display.m_bUploadIndicator);
+    EXPECT_TRUE(display.Surface().IsUploadIndicatorShown());
     platform.Advance(100);
-    EXPECT_FALSE(display.m_bUploadIndicator);
+    EXPECT_FALSE(display.Surface().IsUploadIndicatorShown());
 }
 
 TEST_F(ConnectionRoad, UserDisconnectTellsTheDeskBeforeTheSocketCloses) {
@@ -308,7 +308,7 @@ TEST_F(ConnectionRoad, UserDisconnectTellsTheDeskBeforeTheSocketCloses) {
     // The lamp keeps its colour; the tick stops; the store is emptied.
     EXPECT_TRUE(page.statusIcons.empty());
     EXPECT_EQ(platform.ActiveTimerCount(), 0u);
-    EXPECT_EQ(display.m_pImageManager->GetImageCount(), 0u);
+    EXPECT_EQ(display.ImageManager().GetImageCount(), 0u);
 }
 
 TEST_F(ConnectionRoad, ADisconnectMessageBehindABackedUpQueueStillGoesBeforeTheClose) {
@@ -360,7 +360,7 @@ TEST_F(ConnectionRoad, AFailedAsynchronousConnectShowsTheErrorNumber) {
     Desk().PeerCompleteConnect(platform::kSocketConnectionRefused);
     EXPECT_EQ(display.GetState(), State::STATE_DISCONNECTED);
     EXPECT_EQ(display.GetReason(), "OnConnect Error 10061");
-    EXPECT_TRUE(display.m_strPassword.empty());
+    EXPECT_TRUE(display.Connection().GetPassword().empty());
     EXPECT_NE(LogText().find("CRemoteDisplay::OnConnect(10061)\r\n"), std::string::npos);
 }
 
@@ -393,8 +393,8 @@ TEST_F(ConnectionRoad, MessagesInTheWrongStateAreIgnoredButCountAsHeard) {
     batch.Begin().Fill(0, 0, 9, 9, 0).End().Stop();
     DeskSends(Gfx(batch));
     EXPECT_EQ(display.GetState(), State::STATE_CONNECTING_DISPLAY);
-    EXPECT_EQ(display.m_nDeskFlags, 0u);
-    EXPECT_FALSE(display.m_bInFrame);
+    EXPECT_EQ(display.Connection().GetDeskFlags(), 0u);
+    EXPECT_FALSE(display.Interpreter().IsInFrame());
     // Unknown types and a wrong version still keep the connection alive.
     for (int i = 0; i < 3; ++i) {
         platform.Advance(15000);
@@ -420,11 +420,11 @@ TEST_F(ConnectionRoad, ConnectEmptiesWhatTheLastConnectionLeftInTheBuffers) {
     DeskSends(PingReply(0).Bytes().substr(0, 10));
     Desk().SetSendLimit(0);
     platform.Advance(1000);
-    EXPECT_GT(display.m_sendQueue.GetUsed(), 0u);
+    EXPECT_GT(display.Connection().GetSendQueue().GetUsed(), 0u);
     display.Disconnect(true, "test");
     Connect();
-    EXPECT_EQ(display.m_receiveBuffer.m_nLength, 0u);
-    EXPECT_EQ(display.m_sendQueue.GetUsed(), 0u);
+    EXPECT_EQ(display.Connection().GetReceiveBuffer().m_nLength, 0u);
+    EXPECT_EQ(display.Connection().GetSendQueue().GetUsed(), 0u);
     Desk().PeerCompleteConnect(0);
     EXPECT_EQ(TakeSentTypes(), std::vector<std::string>{"DIRq"});
 }

@@ -64,8 +64,8 @@ TEST_P(DisplayLayout, FixedSizeIsCentredAndNeverStretched) {
     const LayoutCase& c = GetParam();
     display.SetRemoteSize(1024, 768, false);
     EXPECT_EQ(display.GetDisplaySize(), (platform::Size{1024, 768}));
-    EXPECT_EQ(display.m_nDisplayX, c.displayX);
-    EXPECT_EQ(display.m_nDisplayY, c.displayY);
+    EXPECT_EQ(display.Surface().GetDisplayRect().left, c.displayX);
+    EXPECT_EQ(display.Surface().GetDisplayRect().top, c.displayY);
     EXPECT_EQ(display.GetSurfaceSize(), (platform::Size{1024, 768}));
     ConnectToDisplay();
     desk::GfxWriter commands;
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, DisplayLayout,
 TEST_F(DisplayPaint, AutoSizeFollowsTheClientArea) {
     display.SetRemoteSize(1024, 700, true);
     EXPECT_EQ(display.GetDisplaySize(), (platform::Size{1200, 900}));
-    EXPECT_EQ(display.m_nDisplayX, 0);
+    EXPECT_EQ(display.Surface().GetDisplayRect().left, 0);
     EXPECT_EQ(display.GetSurfaceSize(), (platform::Size{1200, 900}));
 }
 
@@ -106,14 +106,14 @@ TEST_F(DisplayPaint, NoRedrawIsAskedForAtTheStartOfAConnection) {
     DeskSends(ConnectResponse(1));
     for (const auto& type : TakeSentTypes())
         EXPECT_NE(type, "DDrw");
-    EXPECT_TRUE(display.m_bRedrawPending);
+    EXPECT_TRUE(display.IsRedrawPending());
 }
 
 TEST_F(DisplayPaint, ASettledResizeSendsOneResizeThenOneRedrawAndASecondRemakeWaitsForTheDesk) {
     ConnectToDisplay(1);
-    ASSERT_TRUE(display.m_bAutoSize);
+    ASSERT_TRUE(display.Surface().IsAutoSize());
     FillScreen(0, 128, 0);
-    EXPECT_FALSE(display.m_bRedrawPending);
+    EXPECT_FALSE(display.IsRedrawPending());
     TakeSent();
 
     // Dragging the window's edge: a size change every 100 ms for a second.
@@ -193,7 +193,7 @@ TEST_F(DisplayPaint, EveryStateShowsItsText) {
                           {State::STATE_PASSWORD_INVALID, "Password Incorrect."}};
     display.SetRemoteSize(1200, 900, false);
     for (const Case& c : cases) {
-        display.SetState(c.state);
+        display.Connection().SetState(c.state);
         host->Invalidate();
         EXPECT_EQ(CountDifferences(display.GetSurface()->GetBitmap(),
                                    ExpectedStateText(c.text, platform::Rect{0, 0, 1200, 900})),
@@ -208,11 +208,11 @@ TEST_F(DisplayPaint, UploadsKeepTheBoxUpUntilASecondAfterTheLast) {
     const std::string create = desk::PacketWriter("ImgC").U32(0).U32(1).U32(1).U32(8).U32(8).U32(0).Bytes();
     for (int i = 0; i < 3; ++i) {
         DeskSends(create);
-        EXPECT_TRUE(display.m_bUploadIndicator);
+        EXPECT_TRUE(display.Surface().IsUploadIndicatorShown());
         platform.Advance(400);
     }
     platform.Advance(500);
-    EXPECT_TRUE(display.m_bUploadIndicator);
+    EXPECT_TRUE(display.Surface().IsUploadIndicatorShown());
     // The box: centred on the surface's size, in window coordinates, grey with black text.
     platform::DrawContext measure(host->ClientPixels());
     const platform::Size extent = measure.GetTextExtent("Receiving Image Data...");
@@ -226,7 +226,7 @@ TEST_F(DisplayPaint, UploadsKeepTheBoxUpUntilASecondAfterTheLast) {
             blackInBox += WindowPixel(x, y) == kBlackPixel;
     EXPECT_GT(blackInBox, 10);
     platform.Advance(100);
-    EXPECT_FALSE(display.m_bUploadIndicator);
+    EXPECT_FALSE(display.Surface().IsUploadIndicatorShown());
     EXPECT_NE(WindowPixel(left, top), kGreyPixel);
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "DeskPackets.h"
+#include "DeskSidePackets.h"
 #include "FakePlatform.h"
 #include "RecordingPlatform.h"
 #include "connection/DisplayWnd.h"
@@ -19,33 +19,9 @@ namespace display_test {
 
 using fake::RecordingPlatform;
 
-// The display window with its inner state open to the tests.
+// The display window with what it tells the page recorded.
 class TestDisplay : public CDisplayWnd {
   public:
-    using CRemoteDisplay::m_bAutoSize;
-    using CRemoteDisplay::m_bInFrame;
-    using CRemoteDisplay::m_bMouseCaptured;
-    using CRemoteDisplay::m_bRedrawPending;
-    using CRemoteDisplay::m_bTouchDown;
-    using CRemoteDisplay::m_bUploadIndicator;
-    using CRemoteDisplay::m_nDeskFlags;
-    using CRemoteDisplay::m_nDisplayX;
-    using CRemoteDisplay::m_nDisplayY;
-    using CRemoteDisplay::m_nExpectedPing;
-    using CRemoteDisplay::m_nPingSeq;
-    using CRemoteDisplay::m_nRemoteValue;
-    using CRemoteDisplay::m_nResizeDelay;
-    using CRemoteDisplay::m_nStatusHold;
-    using CRemoteDisplay::m_nTimerId;
-    using CRemoteDisplay::m_nUploadDelay;
-    using CRemoteDisplay::m_Palette;
-    using CRemoteDisplay::m_pImageManager;
-    using CRemoteDisplay::m_receiveBuffer;
-    using CRemoteDisplay::m_sendQueue;
-    using CRemoteDisplay::m_strDeskInfo;
-    using CRemoteDisplay::m_strPassword;
-    using CRemoteDisplay::m_SystemFonts;
-
     std::vector<uint16_t> remoteValues;
 
   protected:

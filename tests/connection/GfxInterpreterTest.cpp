@@ -76,7 +76,7 @@ class GfxInterpreter : public DisplayFixture {
                       .U32(height)
                       .U32(0)
                       .Raw(pixels));
-        ASSERT_NE(display.m_pImageManager->FindImage(id), nullptr);
+        ASSERT_NE(display.ImageManager().FindImage(id), nullptr);
     }
     static uint32_t GradientPixel(int x, int y) { return 0xFF000001u | (x * 20) << 16 | (y * 20) << 8; }
 };
@@ -89,7 +89,7 @@ TEST_F(GfxInterpreter, APixelBatchWithItsStopDrawsAndShowsTheFrame) {
     SendBatch(batch);
     EXPECT_EQ(SurfacePixel(5, 5), kGreen);
     EXPECT_EQ(WindowPixel(5, 5), kGreen);
-    EXPECT_FALSE(display.m_bInFrame);
+    EXPECT_FALSE(display.Interpreter().IsInFrame());
     EXPECT_EQ(display.GetFramesShown(), frames + 1);
     EXPECT_EQ(PixelsOf(kGreen).size(), 1u);
 }
@@ -102,7 +102,7 @@ TEST_F(GfxInterpreter, WithoutItsStopTheFrameEndIsNotRunAndTheWindowKeepsItsPixe
     SendBatch(batch);
     EXPECT_EQ(SurfacePixel(5, 5), kGreen);
     EXPECT_EQ(WindowPixel(5, 5), kBlackPixel);
-    EXPECT_TRUE(display.m_bInFrame);
+    EXPECT_TRUE(display.Interpreter().IsInFrame());
     EXPECT_EQ(display.GetFramesShown(), frames);
 }
 

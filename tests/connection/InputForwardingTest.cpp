@@ -94,8 +94,8 @@ TEST_F(InputForwarding, PressingWhileNotConnectedCapturesAndFocusesButSendsNothi
     Window().OnLButtonDown(500, 500);
     EXPECT_TRUE(host->IsCaptured());
     EXPECT_TRUE(host->HasFocus());
-    EXPECT_TRUE(display.m_bMouseCaptured);
-    EXPECT_FALSE(display.m_bTouchDown);
+    EXPECT_TRUE(display.Input().IsMouseCaptured());
+    EXPECT_FALSE(display.Input().IsTouchDown());
     Window().OnLButtonUp(500, 500);
     EXPECT_TRUE(TakeTouches().empty());
 }
@@ -105,7 +105,7 @@ TEST_F(InputForwarding, LosingTheFocusStopsMovesButTheReleaseStillGoes) {
     Window().OnLButtonDown(100, 100);
     host->KillFocus();
     EXPECT_FALSE(host->IsCaptured());
-    EXPECT_FALSE(display.m_bMouseCaptured);
+    EXPECT_FALSE(display.Input().IsMouseCaptured());
     Window().OnMouseMove(110, 110);
     Window().OnLButtonUp(120, 120);
     EXPECT_EQ(TakeTouches(), (std::vector<Touch>{{0, 12, 34}, {1, 32, 54}}));
@@ -116,7 +116,7 @@ TEST_F(InputForwarding, DisconnectReleasesACapturedMouse) {
     Window().OnLButtonDown(100, 100);
     display.Disconnect(false, "User Disconnected");
     EXPECT_FALSE(host->IsCaptured());
-    EXPECT_FALSE(display.m_bMouseCaptured);
+    EXPECT_FALSE(display.Input().IsMouseCaptured());
 }
 
 TEST_F(InputForwarding, ALetterSendsDownCharacterUp) {

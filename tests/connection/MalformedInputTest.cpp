@@ -48,10 +48,10 @@ class MalformedInput : public DisplayFixture {
                 uint8_t* behind = packet.m_pData + packet.m_nLength;
                 const size_t spare = packet.m_nCapacity - packet.m_nLength;
                 ASAN_POISON_MEMORY_REGION(behind, spare);
-                display.DispatchPacket(packet);
+                display.Connection().DispatchPacket(packet);
                 ASAN_UNPOISON_MEMORY_REGION(behind, spare);
             },
-            [this](uint32_t type) { display.OnPacketActivity(type); });
+            [this](uint32_t type) { display.Connection().OnPacketActivity(type); });
     }
 
     // Every shorter form of `packet`, its length word telling the truth about the cut.
@@ -120,13 +120,13 @@ TEST_F(MalformedInput, CutShortMessagesOfTheConnectedDisplayAreIgnored) {
             DispatchPoisoned(cut);
     }
     EXPECT_EQ(display.GetState(), State::STATE_CONNECTED);
-    EXPECT_EQ(display.m_pImageManager->GetImageCount(), 0u);
-    EXPECT_EQ(display.m_pImageManager->GetFontCount(), 0u);
+    EXPECT_EQ(display.ImageManager().GetImageCount(), 0u);
+    EXPECT_EQ(display.ImageManager().GetFontCount(), 0u);
     EXPECT_EQ(SurfacePixel(0, 0) & 0xFFFFFF, 0u);
     // The whole messages are read: the store fills, the batch draws.
     for (const std::string& message : messages)
         DispatchPoisoned(message);
-    EXPECT_EQ(display.m_pImageManager->GetImageCount(), 1u);  // 1 created then removed; 2 uploaded
+    EXPECT_EQ(display.ImageManager().GetImageCount(), 1u);  // 1 created then removed; 2 uploaded
     EXPECT_EQ(SurfacePixel(0, 0), 0xFFFF0000u);
 }
 
@@ -141,8 +141,8 @@ TEST_F(MalformedInput, UploadsAnnouncingMoreBytesThanTheyCarryAreIgnored) {
     // Counts that fit but whose contents claim more (sizes, glyph bits) are refused by the store.
     DispatchPoisoned(
         desk::PacketWriter("ImgU").U32(0).U32(5).U32(48).U32(40).U32(40).U32(0).Raw(pixels).Bytes());
-    EXPECT_EQ(display.m_pImageManager->GetImageCount(), 0u);
-    EXPECT_EQ(display.m_pImageManager->GetFontCount(), 0u);
+    EXPECT_EQ(display.ImageManager().GetImageCount(), 0u);
+    EXPECT_EQ(display.ImageManager().GetFontCount(), 0u);
     desk::GfxWriter batch;
     batch.Begin().FillRgb(0, 0, 10, 10, 255, 0, 0).End().Stop();
     std::string gfx = Gfx(batch).Bytes();
@@ -172,7 +172,7 @@ TEST_P(MalformedBatch, EndsTheBatchWithoutReadingPastIt) {
     RunBatch(batch.Bytes());
     EXPECT_EQ(SurfacePixel(1, 1), 0xFFFF0000u);
     EXPECT_NE(SurfacePixel(15, 15), 0xFFFF0000u);
-    EXPECT_TRUE(display.m_bInFrame);
+    EXPECT_TRUE(display.Interpreter().IsInFrame());
     EXPECT_EQ(display.GetFramesShown(), frames);
 
     // And the bad command at the very end of a batch, with nothing behind it to stop the read.

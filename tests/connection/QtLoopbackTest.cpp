@@ -8,20 +8,24 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
-#include "DeskPackets.h"
+#include "DeskSidePackets.h"
 #include "connection/DisplayWnd.h"
 #include "platform/qt/NativeSocketDriver.h"
 #include "platform/qt/QtEventBackend.h"
@@ -136,6 +140,7 @@ class ScriptedDesk {
         return WaitUntil([&] { return ReadAvailable() == 0; });
     }
     const std::string& Unread() const { return m_received; }
+    int StreamFd() const { return m_stream.Get(); }
 
   private:
     // Bytes read now; 0 when the peer closed, -1 when nothing is waiting.
@@ -246,6 +251,81 @@ TEST_F(QtLoopback, ReachesTheDisplayDrawsAFrameTakesInputAndDisconnectsCleanly) 
     EXPECT_TRUE(desk.WaitForClose());
     EXPECT_EQ(display.GetState(), CRemoteDisplay::STATE_DISCONNECTED);
     EXPECT_EQ(backend.ActiveTimerCount(), 0u);
+}
+
+// Writes `bytes` over and over on its own thread, never pausing, until told to stop, the stream fails
+// (the monitor closed it) or a limit that only a starved monitor reaches.
+class StreamingDesk {
+  public:
+    StreamingDesk(int fd, std::string bytes) : m_fd(fd), m_bytes(std::move(bytes)) {
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~StreamingDesk() {
+        m_stop = true;
+        m_thread.join();
+    }
+    bool Streaming() const { return m_streaming; }
+
+  private:
+    void Run() {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        size_t at = 0;
+        while (!m_stop && std::chrono::steady_clock::now() < limit) {
+            pollfd ready{m_fd, POLLOUT, 0};
+            if (::poll(&ready, 1, 50) <= 0)
+                continue;
+            const ssize_t sent = ::send(m_fd, m_bytes.data() + at, m_bytes.size() - at, MSG_NOSIGNAL);
+            if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                break;
+            if (sent > 0)
+                at = (at + static_cast<size_t>(sent)) % m_bytes.size();
+        }
+        m_streaming = false;
+    }
+
+    int m_fd;
+    std::string m_bytes;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_streaming{true};
+    std::thread m_thread;
+};
+
+// The desk sends drawing batches as fast as the socket takes them; the monitor draws slower than that,
+// yet its event loop keeps turning: the tick pings each second and Disconnect acts at once.
+TEST_F(QtLoopback, ADeskThatNeverPausesIsStillPingedAndDisconnectEndsTheConnectionAtOnce) {
+    ScriptedDesk desk;
+    display.Connect("127.0.0.1", desk.Port(), "", false);
+    ASSERT_TRUE(desk.Accept());
+    ASSERT_TRUE(desk.Next("DIRq"));
+    desk.Send(desk::PacketWriter("DIRs").U16(1).U32(0).Str("busy desk").Bytes());
+    ASSERT_TRUE(desk.Next("Conn"));
+    desk.Send(desk::PacketWriter("CRsp").U32(0).U32(1).U16(0).Bytes());
+    ASSERT_TRUE(WaitUntil([&] { return display.GetState() == CRemoteDisplay::STATE_CONNECTED; }));
+
+    desk::GfxWriter batch;
+    batch.Begin();
+    for (int i = 0; i < 5000; ++i)
+        batch.FillRgb(static_cast<uint16_t>(i % 288), static_cast<uint16_t>(i % 208),
+                      static_cast<uint16_t>(i % 288 + 31), static_cast<uint16_t>(i % 208 + 31), 0, 0, 255);
+    batch.End().Stop();
+    const std::string frame = desk::PacketWriter("DGfx")
+                                  .U32(0)
+                                  .U8(0)
+                                  .U32(static_cast<uint32_t>(batch.Bytes().size()))
+                                  .Raw(batch.Bytes())
+                                  .Bytes();
+    StreamingDesk stream(desk.StreamFd(), frame);
+    for (uint32_t sequence = 0; sequence < 3; ++sequence) {
+        auto ping = desk.Next("DPng");
+        ASSERT_TRUE(ping) << "ping " << sequence;
+        EXPECT_EQ(ping->U32(4), sequence);
+        ASSERT_TRUE(stream.Streaming()) << "the desk had stopped before ping " << sequence;
+    }
+    EXPECT_GT(display.GetFramesShown(), 0u);
+
+    display.Disconnect(false, "User Disconnected");
+    EXPECT_EQ(display.GetState(), CRemoteDisplay::STATE_DISCONNECTED);
+    EXPECT_TRUE(WaitUntil([&] { return !stream.Streaming(); }, 5000)) << "the stream stayed open";
 }
 
 TEST_F(QtLoopback, ARefusedPortEndsInDisconnectedWithTheErrorNumber) {

@@ -25,7 +25,7 @@ class SendQueue : public DisplayFixture {
         return bytes;
     }
     void Send(const std::string& bytes) {
-        display.SendPacket(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        display.Connection().SendPacket(bytes.data(), static_cast<uint32_t>(bytes.size()));
     }
     std::string SentSinceSetUp() { return Stream().sent.substr(m_sentBefore); }
 
@@ -39,7 +39,7 @@ TEST_F(SendQueue, PacketsThatFitLeaveInOneSendEach) {
     Send(Block(200, 'b'));
     EXPECT_EQ(Desk().SendCalls(), calls + 2);
     EXPECT_EQ(SentSinceSetUp(), Block(100, 'a') + Block(200, 'b'));
-    EXPECT_EQ(display.m_sendQueue.GetUsed(), 0u);
+    EXPECT_EQ(display.Connection().GetSendQueue().GetUsed(), 0u);
 }
 
 TEST_F(SendQueue, ALargePacketLeavesInChunksOfAtMost4096) {
@@ -54,11 +54,11 @@ TEST_F(SendQueue, WhatThePartialSendLeftGoesFirstOnTheNextReadyToSend) {
     Send(Block(24, 'd'));
     Send(Block(29, 'e'));
     EXPECT_EQ(SentSinceSetUp(), Block(24, 'd').substr(0, 10));
-    EXPECT_EQ(display.m_sendQueue.GetUsed(), 14u + 29u);
+    EXPECT_EQ(display.Connection().GetSendQueue().GetUsed(), 14u + 29u);
     Stream().sendBudget = -1;
     Desk().PeerReadyToSend();
     EXPECT_EQ(SentSinceSetUp(), Block(24, 'd') + Block(29, 'e'));
-    EXPECT_EQ(display.m_sendQueue.GetUsed(), 0u);
+    EXPECT_EQ(display.Connection().GetSendQueue().GetUsed(), 0u);
 }
 
 TEST_F(SendQueue, ABackLogDrainsOnOneReadyToSend) {
@@ -77,9 +77,9 @@ TEST_F(SendQueue, ABackLogDrainsOnOneReadyToSend) {
 TEST_F(SendQueue, AFullQueueRefusesTheNewPacketWhole) {
     Stream().sendBudget = 0;
     Send(Block(16383, 'g'));
-    EXPECT_EQ(display.m_sendQueue.GetUsed(), 16383u);
+    EXPECT_EQ(display.Connection().GetSendQueue().GetUsed(), 16383u);
     Send(Block(1, 'h'));
-    EXPECT_EQ(display.m_sendQueue.GetUsed(), 16383u);
+    EXPECT_EQ(display.Connection().GetSendQueue().GetUsed(), 16383u);
     Stream().sendBudget = -1;
     Desk().PeerReadyToSend();
     EXPECT_EQ(SentSinceSetUp(), Block(16383, 'g'));
@@ -88,7 +88,7 @@ TEST_F(SendQueue, AFullQueueRefusesTheNewPacketWhole) {
     Send(Block(16000, 'i'));
     Send(Block(383, 'j'));
     Send(Block(1, 'k'));
-    EXPECT_EQ(display.m_sendQueue.GetUsed(), 16383u);
+    EXPECT_EQ(display.Connection().GetSendQueue().GetUsed(), 16383u);
 }
 
 TEST_F(SendQueue, PingsQueuedWhileTheSocketIsBlockedArriveInOrder) {

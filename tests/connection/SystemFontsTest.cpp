@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "DisplayTestSupport.h"
-#include "platform/Bitmap.h"
 #include "platform/DrawContext.h"
 #include "platform/Font.h"
 
@@ -22,14 +21,11 @@ TEST_F(SystemFonts, EachSlotMeasuresExactlyItsTargetHeight) {
         int32_t target;
     };
     const Case cases[] = {{6, 8}, {7, 9}, {0, 10}, {1, 12}, {2, 13}};
-    platform::Bitmap scratch(4, 4);
-    platform::DrawContext dc(scratch);
     for (const Case& c : cases) {
-        platform::Font* font = display.m_SystemFonts[c.slot].get();
+        const platform::Font* font = display.Interpreter().GetSystemFont(c.slot);
         ASSERT_NE(font, nullptr) << c.slot;
         EXPECT_EQ(font->Family(), "IPAPGothic");
-        dc.SelectFont(font);
-        EXPECT_EQ(dc.GetTextExtent("MXYy").height, c.target) << c.slot;
+        EXPECT_EQ(font->CellHeight(), c.target) << c.slot;
         EXPECT_EQ(font->EmPixels(), c.target) << c.slot;
     }
 }
@@ -43,8 +39,9 @@ TEST_F(SystemFonts, WhereNoSizeMatchesTheSearchTakesTheFarSideInEitherDirection)
         int32_t cellHeight;
     };
     const Case cases[] = {{75, 11, 11}, {75, 12, 13}, {90, 12, 11}};
+    platform::DrawContext measure(display.GetDC());
     for (const Case& c : cases) {
-        auto font = display.CreateFittedFont(c.startSize, c.target, "DejaVu Sans");
+        auto font = CGfxInterpreter::CreateFittedFont(measure, c.startSize, c.target, "DejaVu Sans");
         ASSERT_NE(font, nullptr);
         EXPECT_EQ(font->CellHeight(), c.cellHeight) << c.startSize << " for " << c.target;
     }
@@ -57,10 +54,10 @@ TEST_F(SystemFonts, AReconnectionNeverLeavesTheSurfaceWithAFontThatIsGone) {
     desk::GfxWriter commands;
     commands.Palette(1, 255, 255, 255).Text(0, 1, 0, 0, 1023, 767, 5, 5, "MXYy");
     DrawFrame(commands);
-    ASSERT_EQ(display.GetSurface()->SelectedFont(), display.m_SystemFonts[0].get());
+    ASSERT_EQ(display.GetSurface()->SelectedFont(), display.Interpreter().GetSystemFont(0));
     display.Disconnect(false, "User Disconnected");
     ConnectToDisplay();
-    EXPECT_EQ(display.GetSurface()->SelectedFont(), display.m_SystemFonts[0].get());
+    EXPECT_EQ(display.GetSurface()->SelectedFont(), display.Interpreter().GetSystemFont(0));
     display.Disconnect(false, "User Disconnected");
     EXPECT_EQ(display.GetState(), CRemoteDisplay::STATE_DISCONNECTED);
 }

@@ -146,8 +146,9 @@ TEST_F(ReceiveStream, ImplausibleLengthWordsAreNotPackets) {
         const char* name;
         uint32_t length;
     };
-    for (const Case& c : {Case{"zero", 0}, Case{"below the header", 15},
-                          Case{"above 64 MiB", PACKET_MAX_SIZE + 1}, Case{"all ones", 0xFFFFFFFFu}}) {
+    for (const Case& c :
+         {Case{"zero", 0}, Case{"below the header", 15},
+          Case{"above the largest upload", PACKET_MAX_SIZE + 1}, Case{"all ones", 0xFFFFFFFFu}}) {
         SCOPED_TRACE(c.name);
         m_buffer = std::make_unique<CRemoteNetworkPacket>();
         m_dispatched.clear();

@@ -141,7 +141,24 @@ void FakeSocket::Close() {
 
 void FakeSocket::PeerSend(const std::string& bytes) {
     m_inbound += bytes;
-    if (m_open) m_events.OnReceive(0);
+    if (!m_open) return;
+    FakePlatform& platform = m_platform;
+    const size_t waiting = m_inbound.size();
+    m_events.OnReceive(0);
+    if (platform.m_deferredPasses || !platform.IsAlive(this)) return;
+    // A program that read nothing would be notified without end by a level-triggered notifier; here
+    // the notifications stop once one of them reads nothing.
+    if (m_inbound.size() == waiting) return;
+    while (ReceivePass()) {
+    }
+}
+
+bool FakeSocket::ReceivePass() {
+    if (!m_open || m_type != platform::SocketType::Stream || m_inbound.empty()) return false;
+    FakePlatform& platform = m_platform;
+    const size_t waiting = m_inbound.size();
+    m_events.OnReceive(0);
+    return platform.IsAlive(this) && m_inbound.size() < waiting;
 }
 
 void FakeSocket::PeerSend(const std::vector<uint8_t>& bytes) {
@@ -200,9 +217,22 @@ std::unique_ptr<platform::SocketDriver> FakePlatform::CreateSocketDriver(platfor
     return socket;
 }
 
+bool FakePlatform::IsAlive(const FakeSocket* socket) const {
+    return std::find(m_sockets.begin(), m_sockets.end(), socket) != m_sockets.end();
+}
+
+void FakePlatform::RunPass() {
+    // Copy: a notification may make or delete sockets.
+    const std::vector<FakeSocket*> sockets = m_sockets;
+    for (FakeSocket* socket : sockets) {
+        if (IsAlive(socket)) socket->ReceivePass();
+    }
+}
+
 void FakePlatform::Advance(uint64_t ms) {
     const uint64_t target = m_nowMs + ms;
     for (;;) {
+        if (m_deferredPasses) RunPass();
         auto next = m_timers.end();
         for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
             if (it->second.dueMs <= target && (next == m_timers.end() || it->second.dueMs < next->second.dueMs))

@@ -47,7 +47,9 @@ public:
     // --- the test's side
     // Finishes a connect that was under way: 0 for success, or an error number.
     void PeerCompleteConnect(int error = 0);
-    // Bytes from the peer; OnReceive follows when the socket is open.
+    // Bytes from the peer; OnReceive follows when the socket is open, and again, like the platform's
+    // level-triggered notifier, on each pass of the event loop while bytes wait (see
+    // FakePlatform::SetDeferredPasses).
     void PeerSend(const std::string& bytes);
     void PeerSend(const std::vector<uint8_t>& bytes);
     // The peer closed the stream: Receive returns 0 once the bytes are read, and OnClose follows.
@@ -83,6 +85,11 @@ public:
     size_t PendingReceiveBytes() const { return m_inbound.size(); }
 
 private:
+    friend class FakePlatform;
+    // One pass of the event loop for this socket: OnReceive when bytes wait on an open stream. False
+    // when the socket went during the notification, or nothing was read.
+    bool ReceivePass();
+
     FakePlatform& m_platform;
     platform::SocketEvents& m_events;
     platform::SocketType m_type = platform::SocketType::Stream;
@@ -122,8 +129,16 @@ public:
     void StopTimer(platform::TimerId id) override;
     std::unique_ptr<platform::SocketDriver> CreateSocketDriver(platform::SocketEvents& events) override;
 
-    // Moves the clock forward, firing every timer expiry on the way in time order.
+    // Moves the clock forward, firing every timer expiry on the way in time order. With deferred passes,
+    // each expiry comes after one pass of the event loop (RunPass).
     void Advance(uint64_t ms);
+    // By default the loop is idle but for what a test does: a socket that leaves bytes waiting after a
+    // notification is notified again at once, until it has read them all or stops reading. Deferred, it
+    // is notified again only on the next RunPass (or timer expiry in Advance), so a test sees what one
+    // notification did and that the rest of the loop still gets its turn.
+    void SetDeferredPasses(bool deferred) { m_deferredPasses = deferred; }
+    // One pass of the event loop: every open stream socket with bytes waiting is notified once.
+    void RunPass();
     // The wall-clock time at virtual time 0 (seconds since the epoch; tests run with TZ=UTC).
     void SetWallClock(std::time_t secondsAtStart) { m_wallClock = secondsAtStart; }
     size_t ActiveTimerCount() const { return m_timers.size(); }
@@ -149,8 +164,11 @@ private:
     platform::TimerId m_nextTimerId = 1;
     bool m_coarseTimersEarly = false;
     std::map<platform::TimerId, Timer> m_timers;
+    bool IsAlive(const FakeSocket* socket) const;
+
     std::vector<FakeSocket*> m_sockets;
     platform::EventBackend* m_previous = nullptr;
+    bool m_deferredPasses = false;
 };
 
 }  // namespace fake

@@ -7,6 +7,7 @@
 #include "DeskText.h"
 #include "SocketErrorText.h"
 #include "TypedKeys.h"
+#include "render/DisplayState.h"
 #include "render/OffscreenMemDC.h"
 
 namespace {
@@ -147,26 +148,12 @@ void SnapshotSession::ReportState(int32_t state) {
 
 // The state's own text on the display, or its name where the display shows the desk's screen instead.
 std::string SnapshotSession::StateWords() const {
-    switch (m_display.GetState()) {
-        case CRemoteDisplay::STATE_INITIALISING:
-            return "Initialising...";
-        case CRemoteDisplay::STATE_DISCONNECTED:
-            return "Disconnected. (" + Utf8FromCp1252(m_display.GetReason()) + ")";
-        case CRemoteDisplay::STATE_CONNECTING_SOCKET:
-            return "Connecting...";
-        case CRemoteDisplay::STATE_GET_DESK_INFO:
-            return "Requesting Information...";
-        case CRemoteDisplay::STATE_CONNECTING_DISPLAY:
-            return "Connecting Display...";
-        case CRemoteDisplay::STATE_CONNECTED:
-            return "Connected";
-        case CRemoteDisplay::STATE_CONNECT_FAILED:
-            return "Display Connect Failed.";
-        case CRemoteDisplay::STATE_PASSWORD_INVALID:
-            return "Password Incorrect.";
-        default:
-            return "state " + std::to_string(m_display.GetState());
-    }
+    const int32_t state = m_display.GetState();
+    if (state == CRemoteDisplay::STATE_CONNECTED)
+        return "Connected";
+    if (const auto text = DisplayStateText(state, m_display.GetReason()))
+        return Utf8FromCp1252(*text);
+    return "state " + std::to_string(state);
 }
 
 void SnapshotSession::Check() {

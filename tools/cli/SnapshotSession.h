@@ -48,10 +48,10 @@ class SnapshotSession {
     // The display window with what the run needs to read of it.
     class Display final : public CDisplayWnd {
       public:
-        uint32_t UnsentBytes() const { return m_sendQueue.GetUsed(); }
-        bool HasDesk() const { return m_bDeskActive; }
+        uint32_t UnsentBytes() const { return Connection().GetSendQueue().GetUsed(); }
+        bool HasDesk() const { return Connection().IsDeskActive(); }
         // The display disconnect message on its own, so the run can see it leave before the socket closes.
-        void TellDeskDisconnecting() { SendDisplayDisconnect(); }
+        void TellDeskDisconnecting() { Connection().SendDisplayDisconnect(); }
     };
     // Stands in for the connected page: a desk that follows the window size gets the window's size.
     class Page final : public CDisplayWndPage {

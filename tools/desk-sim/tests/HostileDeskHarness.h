@@ -24,20 +24,10 @@
 
 namespace hostile {
 
-// The display window with what it holds open to the test.
+// The display window with the state text it shows.
 class ProbedDisplay : public CDisplayWnd {
   public:
-    using CRemoteDisplay::m_bUploadIndicator;
-    using CRemoteDisplay::m_pImageManager;
-    using CRemoteDisplay::m_receiveBuffer;
-    using CRemoteDisplay::m_sendQueue;
-    using CRemoteDisplay::StateText;
-
-    std::string CurrentStateText() const {
-        std::string formatted;
-        const char* text = StateText(GetState(), formatted);
-        return text != nullptr ? text : "";
-    }
+    std::string CurrentStateText() const { return DisplayStateText(GetState(), GetReason()).value_or(""); }
 };
 
 // The most each of the monitor's holdings has been since the desk connected.
@@ -237,10 +227,11 @@ class HostileDeskTest : public ::testing::Test, public desksim::ConversationOutp
         return true;
     }
     void Watch() {
-        peaks.receiveCapacity = std::max(peaks.receiveCapacity, display.m_receiveBuffer.m_nCapacity);
-        peaks.receiveHeld = std::max(peaks.receiveHeld, display.m_receiveBuffer.m_nLength);
-        peaks.sendQueued = std::max(peaks.sendQueued, display.m_sendQueue.GetUsed());
-        peaks.storeBytes = std::max(peaks.storeBytes, display.m_pImageManager->GetByteSize());
+        peaks.receiveCapacity =
+            std::max(peaks.receiveCapacity, display.Connection().GetReceiveBuffer().m_nCapacity);
+        peaks.receiveHeld = std::max(peaks.receiveHeld, display.Connection().GetReceiveBuffer().m_nLength);
+        peaks.sendQueued = std::max(peaks.sendQueued, display.Connection().GetSendQueue().GetUsed());
+        peaks.storeBytes = std::max(peaks.storeBytes, display.ImageManager().GetByteSize());
     }
 
     uint64_t m_waitUntil = 0;

@@ -29,7 +29,7 @@ size_t DemoStoreBytes() {
             void TestBody() override {}
             size_t StoreBytes() {
                 Open("normal");
-                return display.m_pImageManager->GetByteSize();
+                return display.ImageManager().GetByteSize();
             }
         } normal;
         return normal.StoreBytes();
@@ -63,11 +63,11 @@ TEST_P(StreamMangler, LeavesTheMonitorConnectedWithNothingLeftOver) {
     EXPECT_LT(CountPixels(kMagentaPixel), 100) << "a hostile batch painted the screen";
 
     EXPECT_LT(peaks.receiveCapacity, kReceiveBound);
-    EXPECT_EQ(display.m_receiveBuffer.m_nLength, 0u) << "bytes left in the receive buffer";
-    EXPECT_EQ(display.m_sendQueue.GetUsed(), 0u);
-    EXPECT_EQ(display.m_pImageManager->GetByteSize(), storeBytes);
-    EXPECT_EQ(display.m_pImageManager->GetImageCount(), desksim::DemoScreen::ImageIds().size());
-    EXPECT_EQ(display.m_pImageManager->GetFontCount(), desksim::DemoScreen::FontIds().size());
+    EXPECT_EQ(display.Connection().GetReceiveBuffer().m_nLength, 0u) << "bytes left in the receive buffer";
+    EXPECT_EQ(display.Connection().GetSendQueue().GetUsed(), 0u);
+    EXPECT_EQ(display.ImageManager().GetByteSize(), storeBytes);
+    EXPECT_EQ(display.ImageManager().GetImageCount(), desksim::DemoScreen::ImageIds().size());
+    EXPECT_EQ(display.ImageManager().GetFontCount(), desksim::DemoScreen::FontIds().size());
 
     EXPECT_TRUE(LogSays("Status changed to Connected - ()"));
     EXPECT_FALSE(LogSays("Disconnected"));
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(HostileScenarios, StreamMangler,
                          ::testing::Values(MangledCase{"huge-length", {}}, MangledCase{"short-length", {}},
                                            MangledCase{"bad-version", {}},
                                            // The odd batch draws text in a font id no desk uploads.
-                                           MangledCase{"bad-gfx", {"Font Not Found 4294967295"}},
+                                           MangledCase{"bad-gfx", {"Font Not Found -1"}},
                                            MangledCase{"never-uploaded-ids",
                                                        {"Image Not Found 900", "Image Not Found 901",
                                                         "Font Not Found 900"}},
@@ -118,8 +118,8 @@ TEST_F(HostileDeskTest, NeverUploadedIdsAreAskedForOncePerCommandAndNothingGrows
     EXPECT_EQ(Count("ImgM") + Count("FntM"), 3 * namingBatches) << "nothing else was asked for";
 
     EXPECT_EQ(display.GetState(), State::STATE_CONNECTED);
-    EXPECT_EQ(display.m_pImageManager->GetImageCount(), desksim::DemoScreen::ImageIds().size());
-    EXPECT_EQ(display.m_pImageManager->GetFontCount(), desksim::DemoScreen::FontIds().size());
+    EXPECT_EQ(display.ImageManager().GetImageCount(), desksim::DemoScreen::ImageIds().size());
+    EXPECT_EQ(display.ImageManager().GetFontCount(), desksim::DemoScreen::FontIds().size());
     EXPECT_LT(peaks.receiveCapacity, kReceiveBound);
     EXPECT_LE(log.GetText().size(), CLog::LOG_MAX_CHARS);
     EXPECT_TRUE(LogSays("Image Not Found 900"));
@@ -145,7 +145,8 @@ TEST_P(DeskGoesAway, TheReceiveTimeOutEndsTheConnection) {
     Pump(lastDeskWriteMs + 19900 - platform.NowMs());
     EXPECT_EQ(display.GetState(), State::STATE_CONNECTED) << "still within the time-out";
     EXPECT_EQ(display.GetConnectionStatus(), State::CONNECTION_STATUS_RED);
-    EXPECT_LT(display.m_receiveBuffer.m_nLength, 64u * 1024) << "the cut-off part waits, bounded";
+    EXPECT_LT(display.Connection().GetReceiveBuffer().m_nLength, 64u * 1024)
+        << "the cut-off part waits, bounded";
 
     Pump(200);
     ASSERT_EQ(display.GetState(), State::STATE_DISCONNECTED);
@@ -154,9 +155,9 @@ TEST_P(DeskGoesAway, TheReceiveTimeOutEndsTheConnection) {
     EXPECT_TRUE(LogSays("Status changed to Disconnected - (No ping for 20 seconds)"));
     EXPECT_TRUE(platform.Sockets().empty()) << "the socket is gone";
     EXPECT_EQ(platform.ActiveTimerCount(), 0u) << "the tick stopped";
-    EXPECT_EQ(display.m_receiveBuffer.m_nLength, 0u);
-    EXPECT_EQ(display.m_pImageManager->GetImageCount(), 0u);
-    EXPECT_EQ(display.m_pImageManager->GetByteSize(), 0u);
+    EXPECT_EQ(display.Connection().GetReceiveBuffer().m_nLength, 0u);
+    EXPECT_EQ(display.ImageManager().GetImageCount(), 0u);
+    EXPECT_EQ(display.ImageManager().GetByteSize(), 0u);
     EXPECT_LT(peaks.receiveCapacity, kReceiveBound);
 }
 
@@ -198,7 +199,7 @@ TEST_F(HostileDeskTest, ADeskThatStopsReadingFillsTheSendQueueWithWholePacketsOn
     PacketsTheDeskTook(&fault);
     EXPECT_EQ(fault, "") << "only whole packets were queued";
     EXPECT_EQ(deskTook.size() - before, peaks.sendQueued) << "what the queue held, and no more";
-    EXPECT_EQ(display.m_sendQueue.GetUsed(), 0u);
+    EXPECT_EQ(display.Connection().GetSendQueue().GetUsed(), 0u);
 
     // The desk never spoke again: the receive time-out ends it.
     Pump(20000);
@@ -217,8 +218,8 @@ TEST_F(HostileDeskTest, AFloodOfMissingIdRequestsIsDroppedWholeAndNothingGrows) 
     EXPECT_EQ(display.GetFramesShown(), 401u);
     EXPECT_EQ(peaks.sendQueued, kSendQueueHolds - kSendQueueHolds % 24) << "full of 24-byte requests";
     EXPECT_LT(peaks.receiveCapacity, kReceiveBound);
-    EXPECT_EQ(display.m_receiveBuffer.m_nLength, 0u);
-    EXPECT_EQ(display.m_pImageManager->GetImageCount(), desksim::DemoScreen::ImageIds().size());
+    EXPECT_EQ(display.Connection().GetReceiveBuffer().m_nLength, 0u);
+    EXPECT_EQ(display.ImageManager().GetImageCount(), desksim::DemoScreen::ImageIds().size());
     EXPECT_LE(log.GetText().size(), CLog::LOG_MAX_CHARS);
     EXPECT_TRUE(LogSays("Image Not Found 1063"));
 
@@ -245,7 +246,7 @@ TEST_F(HostileDeskTest, AnUploadTrickledOverHalfAMinuteKeepsTheConnectionUp) {
     Pump(120000, [&] {
         ASSERT_EQ(display.GetState(), State::STATE_CONNECTED) << log.GetText();
         ASSERT_EQ(display.GetConnectionStatus(), State::CONNECTION_STATUS_GREEN);
-        boxShown = boxShown || display.m_bUploadIndicator;
+        boxShown = boxShown || display.Surface().IsUploadIndicatorShown();
         if (screenAt == 0 && display.GetFramesShown() > 0)
             screenAt = platform.NowMs();
     });
@@ -253,8 +254,8 @@ TEST_F(HostileDeskTest, AnUploadTrickledOverHalfAMinuteKeepsTheConnectionUp) {
     ASSERT_NE(screenAt, 0u);
     EXPECT_GT(screenAt - start, 30000u) << "the trickle took longer than the receive time-out";
     EXPECT_EQ(Count("ImgM") + Count("FntM"), 0) << "every upload arrived whole";
-    EXPECT_EQ(display.m_pImageManager->GetImageCount(), desksim::DemoScreen::ImageIds().size());
-    EXPECT_EQ(display.m_pImageManager->GetFontCount(), desksim::DemoScreen::FontIds().size());
+    EXPECT_EQ(display.ImageManager().GetImageCount(), desksim::DemoScreen::ImageIds().size());
+    EXPECT_EQ(display.ImageManager().GetFontCount(), desksim::DemoScreen::FontIds().size());
     EXPECT_LT(peaks.receiveCapacity, kReceiveBound);
     EXPECT_FALSE(LogSays("Status changed to Disconnected"));
 }

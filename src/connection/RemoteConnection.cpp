@@ -1,36 +1,34 @@
 #include <cstdio>
 
+#include "connection/RemoteConnection.h"
+
 #include "connection/DisplayMessageTypes.h"
-#include "connection/RemoteDisplay.h"
 #include "connection/RemoteDisplaySocket.h"
-#include "platform/DrawContext.h"
-#include "platform/Font.h"
 #include "protocol/CallbackTimer.h"
 #include "protocol/Log.h"
-#include "render/OffscreenMemDC.h"
 #include "render/RemoteImageManager.h"
 
 namespace {
 
 void TickCallback(void* context, uintptr_t) {
-    static_cast<CRemoteDisplay*>(context)->OnTick();
+    static_cast<CRemoteConnection*>(context)->OnTick();
 }
 
 const char* StateLogLine(int32_t state) {
     switch (state) {
-        case CRemoteDisplay::STATE_DISCONNECTED:
+        case CRemoteConnection::STATE_DISCONNECTED:
             return "Status changed to Disconnected - (%s)\n";
-        case CRemoteDisplay::STATE_CONNECTING_SOCKET:
+        case CRemoteConnection::STATE_CONNECTING_SOCKET:
             return "Status changed to Connecting Socket - (%s)\n";
-        case CRemoteDisplay::STATE_GET_DESK_INFO:
+        case CRemoteConnection::STATE_GET_DESK_INFO:
             return "Status changed to Get Desk Info - (%s)\n";
-        case CRemoteDisplay::STATE_CONNECTING_DISPLAY:
+        case CRemoteConnection::STATE_CONNECTING_DISPLAY:
             return "Status changed to Connecting Display - (%s)\n";
-        case CRemoteDisplay::STATE_CONNECTED:
+        case CRemoteConnection::STATE_CONNECTED:
             return "Status changed to Connected - (%s)\n";
-        case CRemoteDisplay::STATE_CONNECT_FAILED:
+        case CRemoteConnection::STATE_CONNECT_FAILED:
             return "Status changed to Connect Failed - (%s)\n";
-        case CRemoteDisplay::STATE_PASSWORD_INVALID:
+        case CRemoteConnection::STATE_PASSWORD_INVALID:
             return "Status changed to Password Invalid - (%s)\n";
         default:
             return nullptr;
@@ -39,12 +37,12 @@ const char* StateLogLine(int32_t state) {
 
 }  // namespace
 
-CRemoteDisplay::CRemoteDisplay() : m_pImageManager(std::make_unique<CRemoteImageManager>()) {
+CRemoteConnection::CRemoteConnection(CRemoteImageManager& store, CRemoteConnectionEvents& events)
+    : m_store(store), m_events(events) {
     m_sendQueue.Allocate(SEND_QUEUE_SIZE);
 }
 
-// The desk is not told: the program is going away (the page disconnects first when the user asks).
-CRemoteDisplay::~CRemoteDisplay() {
+CRemoteConnection::~CRemoteConnection() {
     if (m_nTimerId != 0)
         StopCallbackTimer(m_nTimerId);
     m_nTimerId = 0;
@@ -52,17 +50,10 @@ CRemoteDisplay::~CRemoteDisplay() {
         m_pSocket->m_pDisplay = nullptr;
         m_pSocket->Close();
     }
-    if (m_bMouseCaptured)
-        ReleaseCapture();
 }
 
-void CRemoteDisplay::SetLog(CLog* pLog) {
-    m_pLog = pLog;
-    m_pImageManager->SetLog(pLog);
-}
-
-void CRemoteDisplay::Connect(const std::string& address, uint16_t port, const std::string& password,
-                             bool bVovuvozUzezir) {
+void CRemoteConnection::Connect(const std::string& address, uint16_t port, const std::string& password,
+                                bool bVovuvozUzezir) {
     Disconnect(false, "Pre-connect");
     FreeRetiredSockets();
 
@@ -75,7 +66,7 @@ void CRemoteDisplay::Connect(const std::string& address, uint16_t port, const st
     SetState(STATE_CONNECTING_SOCKET);
 
     OpenSocket();
-    m_pImageManager->RemoveAll();
+    m_store.RemoveAll();
     // Nothing of an earlier connection may be parsed or sent on this one.
     m_receiveBuffer.Clear();
     m_sendQueue.Clear();
@@ -115,7 +106,7 @@ void CRemoteDisplay::Connect(const std::string& address, uint16_t port, const st
         OnSocketConnect(0);
 }
 
-void CRemoteDisplay::Disconnect(bool bSilent, const std::string& reason) {
+void CRemoteConnection::Disconnect(bool bSilent, const std::string& reason) {
     if (m_pLog)
         m_pLog->Printf("Disconnect\n");
     if (m_nTimerId != 0)
@@ -130,42 +121,39 @@ void CRemoteDisplay::Disconnect(bool bSilent, const std::string& reason) {
         m_sendQueue.Clear();
         m_bDeskActive = false;
         SetState(STATE_DISCONNECTED, reason);
-        if (m_bMouseCaptured) {
-            m_bMouseCaptured = false;
-            ReleaseCapture();
-        }
+        m_events.OnDisconnected();
     }
-    m_pImageManager->RemoveAll();
+    m_store.RemoveAll();
 }
 
-void CRemoteDisplay::SetState(int32_t state, const std::string& reason) {
+void CRemoteConnection::SetState(int32_t state, const std::string& reason) {
     m_nState = state;
     m_strReason = reason;
     if (m_pLog) {
         if (const char* line = StateLogLine(state))
             m_pLog->Printf(line, reason.c_str());
     }
-    ShowState();
+    m_events.ShowState();
 }
 
-void CRemoteDisplay::SetConnectionStatus(int32_t status) {
+void CRemoteConnection::SetConnectionStatus(int32_t status) {
     if (status == m_nConnectionStatus)
         return;
     m_nConnectionStatus = status;
     if (m_pLog)
         m_pLog->Printf("Connection Status change to %ld\n", static_cast<long>(status));
-    OnConnectionStatusChanged(status);
+    m_events.OnConnectionStatusChanged(status);
 }
 
-void CRemoteDisplay::SendConnectRequest() {
+void CRemoteConnection::SendConnectRequest() {
     SetState(STATE_CONNECTING_DISPLAY);
     if (m_nDeskFlags & 1u)
-        OnDeskResizable();
+        m_events.OnDeskResizable();
     SendDisplayConnect();
     m_strPassword.clear();
 }
 
-void CRemoteDisplay::OnSocketConnect(int error) {
+void CRemoteConnection::OnSocketConnect(int error) {
     if (m_pLog)
         m_pLog->Printf("CRemoteDisplay::OnConnect(%ld)\n", static_cast<long>(error));
     if (error != 0) {
@@ -182,11 +170,11 @@ void CRemoteDisplay::OnSocketConnect(int error) {
     SendDeskInfoRequest();
 }
 
-void CRemoteDisplay::OnPacketActivity(uint32_t type) {
+void CRemoteConnection::OnPacketActivity(uint32_t type) {
     if (type == NETWORKREMOTE_CREATEIMAGE_MESSAGETYPE || type == NETWORKREMOTE_UPLOADIMAGE_MESSAGETYPE ||
         type == NETWORKREMOTE_UPLOADIMAGEBMP_MESSAGETYPE || type == NETWORKREMOTE_UPLOADFONT_MESSAGETYPE) {
         if (m_nUploadDelay == 0)
-            ShowUploadIndicator(true);
+            m_events.ShowUploadIndicator(true);
         m_nUploadDelay = UPLOAD_INDICATOR_MS;
     }
     m_nLastReceive = platform::NowMs();

@@ -1,5 +1,5 @@
 #include "connection/DisplayMessageTypes.h"
-#include "connection/RemoteDisplay.h"
+#include "connection/RemoteConnection.h"
 #include "platform/DrawContext.h"
 #include "protocol/Log.h"
 #include "protocol/PacketHeader.h"
@@ -8,7 +8,7 @@
 // The dispatcher of complete packets from the desk. Every read is bounded by the packet: while a packet
 // is dispatched the buffer ends where the packet ends.
 
-void CRemoteDisplay::DispatchPacket(CRemoteNetworkPacket& packet) {
+void CRemoteConnection::DispatchPacket(CRemoteNetworkPacket& packet) {
     uint32_t magic = 0, version = 0, length = 0, type = 0;
     const bool bHeader =
         packet.Read32(magic) && packet.Read32(version) && packet.Read32(length) && packet.Read32(type);
@@ -49,7 +49,7 @@ void CRemoteDisplay::DispatchPacket(CRemoteNetworkPacket& packet) {
 }
 
 // Whatever of it could be read is used; missing fields keep what OnSocketConnect gave them.
-void CRemoteDisplay::OnDeskInfoResponse(CRemoteNetworkPacket& packet) {
+void CRemoteConnection::OnDeskInfoResponse(CRemoteNetworkPacket& packet) {
     uint16_t remoteValue = 0;
     if (packet.Read16(remoteValue)) {
         uint32_t flags = 0;
@@ -59,11 +59,11 @@ void CRemoteDisplay::OnDeskInfoResponse(CRemoteNetworkPacket& packet) {
         }
     }
     m_nRemoteValue = remoteValue;
-    OnRemoteValue(m_nRemoteValue);
+    m_events.OnRemoteValue(m_nRemoteValue);
     SendConnectRequest();
 }
 
-void CRemoteDisplay::OnConnectResponse(CRemoteNetworkPacket& packet) {
+void CRemoteConnection::OnConnectResponse(CRemoteNetworkPacket& packet) {
     uint32_t displayId = 0, code = 0;
     if (!packet.Read32(displayId) || !packet.Read32(code))
         return;
@@ -78,7 +78,7 @@ void CRemoteDisplay::OnConnectResponse(CRemoteNetworkPacket& packet) {
             if (m_pLog)
                 m_pLog->Printf("NETWORKREMOTE_CONNECTDISPLAYRESPONSE_CODE_CONNECTEDOK\n");
             SetState(STATE_CONNECTED);
-            CreateSystemFonts();
+            m_events.CreateSystemFonts();
             break;
         case NETWORKREMOTE_CONNECTDISPLAYRESPONSE_CODE_CONNECTFAILED:
             if (m_pLog)
@@ -94,83 +94,80 @@ void CRemoteDisplay::OnConnectResponse(CRemoteNetworkPacket& packet) {
             break;
     }
     m_nRemoteValue = remoteValue;
-    OnRemoteValue(m_nRemoteValue);
+    m_events.OnRemoteValue(m_nRemoteValue);
 }
 
-void CRemoteDisplay::OnCreateImage(CRemoteNetworkPacket& packet) {
+void CRemoteConnection::OnCreateImage(CRemoteNetworkPacket& packet) {
     uint32_t skipped = 0, id = 0, imageType = 0, width = 0, height = 0, flags = 0;
     if (!packet.Read32(skipped) || !packet.Read32(id) || !packet.Read32(imageType) || !packet.Read32(width) ||
         !packet.Read32(height) || !packet.Read32(flags))
         return;
     m_nLastReceive = platform::NowMs();
     if (m_pLog)
-        m_pLog->Printf("Create Image %ld, type %ld, width %ld, height %ld, flags %ld.\n",
-                       static_cast<long>(id), static_cast<long>(imageType), static_cast<long>(width),
-                       static_cast<long>(height), static_cast<long>(flags));
-    platform::DrawContext dc(GetDC());
-    m_pImageManager->CreateImage(dc, id, imageType, static_cast<int32_t>(width),
-                                 static_cast<int32_t>(height));
+        m_pLog->Printf("Create Image %ld, type %ld, width %ld, height %ld, flags %ld.\n", LogLong(id),
+                       LogLong(imageType), LogLong(width), LogLong(height), LogLong(flags));
+    platform::DrawContext dc(m_events.GetUploadTarget());
+    m_store.CreateImage(dc, id, imageType, static_cast<int32_t>(width), static_cast<int32_t>(height));
 }
 
-void CRemoteDisplay::OnRemoveImage(CRemoteNetworkPacket& packet) {
+void CRemoteConnection::OnRemoveImage(CRemoteNetworkPacket& packet) {
     uint32_t skipped = 0, id = 0;
     if (!packet.Read32(skipped) || !packet.Read32(id))
         return;
     m_nLastReceive = platform::NowMs();
-    m_pImageManager->RemoveImage(id);
+    m_store.RemoveImage(id);
 }
 
-void CRemoteDisplay::OnUploadImage(CRemoteNetworkPacket& packet) {
+void CRemoteConnection::OnUploadImage(CRemoteNetworkPacket& packet) {
     uint32_t skipped = 0, id = 0, count = 0, width = 0, height = 0, flags = 0;
     if (!packet.Read32(skipped) || !packet.Read32(id) || !packet.Read32(count) || !packet.Read32(width) ||
         !packet.Read32(height) || !packet.Read32(flags))
         return;
     m_nLastReceive = platform::NowMs();
     if (m_pLog)
-        m_pLog->Printf("Upload Image %ld, %ld bytes, width %ld, height %ld, flags %ld.\n",
-                       static_cast<long>(id), static_cast<long>(count), static_cast<long>(width),
-                       static_cast<long>(height), static_cast<long>(flags));
+        m_pLog->Printf("Upload Image %ld, %ld bytes, width %ld, height %ld, flags %ld.\n", LogLong(id),
+                       LogLong(count), LogLong(width), LogLong(height), LogLong(flags));
     if (packet.Remaining() < count)
         return;
-    platform::DrawContext dc(GetDC());
-    m_pImageManager->UploadImage(dc, id, packet.m_pData + packet.m_nReadPos, count,
-                                 static_cast<int32_t>(width), static_cast<int32_t>(height), flags);
+    platform::DrawContext dc(m_events.GetUploadTarget());
+    m_store.UploadImage(dc, id, packet.m_pData + packet.m_nReadPos, count, static_cast<int32_t>(width),
+                        static_cast<int32_t>(height), flags);
 }
 
-void CRemoteDisplay::OnUploadBitmap(CRemoteNetworkPacket& packet) {
+void CRemoteConnection::OnUploadBitmap(CRemoteNetworkPacket& packet) {
     uint32_t skipped = 0, id = 0, count = 0, flags = 0;
     if (!packet.Read32(skipped) || !packet.Read32(id) || !packet.Read32(count) || !packet.Read32(flags))
         return;
     m_nLastReceive = platform::NowMs();
     if (m_pLog)
-        m_pLog->Printf("Upload Image BMP %ld, %ld bytes, flags %ld.\n", static_cast<long>(id),
-                       static_cast<long>(count), static_cast<long>(flags));
+        m_pLog->Printf("Upload Image BMP %ld, %ld bytes, flags %ld.\n", LogLong(id), LogLong(count),
+                       LogLong(flags));
     if (packet.Remaining() < count)
         return;
-    platform::DrawContext dc(GetDC());
-    m_pImageManager->UploadBitmap(dc, id, packet.m_pData + packet.m_nReadPos, count, flags);
+    platform::DrawContext dc(m_events.GetUploadTarget());
+    m_store.UploadBitmap(dc, id, packet.m_pData + packet.m_nReadPos, count, flags);
 }
 
-void CRemoteDisplay::OnUploadFont(CRemoteNetworkPacket& packet) {
+void CRemoteConnection::OnUploadFont(CRemoteNetworkPacket& packet) {
     uint32_t skipped = 0, id = 0, count = 0, flags = 0;
     if (!packet.Read32(skipped) || !packet.Read32(id) || !packet.Read32(count) || !packet.Read32(flags))
         return;
     m_nLastReceive = platform::NowMs();
     if (m_pLog)
-        m_pLog->Printf("Upload Font %ld, %ld bytes, flags %ld.\n", static_cast<long>(id),
-                       static_cast<long>(count), static_cast<long>(flags));
+        m_pLog->Printf("Upload Font %ld, %ld bytes, flags %ld.\n", LogLong(id), LogLong(count),
+                       LogLong(flags));
     if (packet.Remaining() < count)
         return;
-    m_pImageManager->UploadFont(id, packet.m_pData + packet.m_nReadPos, count);
+    m_store.UploadFont(id, packet.m_pData + packet.m_nReadPos, count);
 }
 
-void CRemoteDisplay::OnPingReply(CRemoteNetworkPacket& packet) {
+void CRemoteConnection::OnPingReply(CRemoteNetworkPacket& packet) {
     uint32_t displayId = 0, sequence = 0;
     const bool bRead = packet.Read32(displayId) && packet.Read32(sequence);
     m_nLastReceive = platform::NowMs();
     if (m_pLog)
-        m_pLog->Printf("NETWORKREMOTE_DISPLAYPING_MESSAGETYPE %ld, %ld\n", static_cast<long>(displayId),
-                       static_cast<long>(sequence));
+        m_pLog->Printf("NETWORKREMOTE_DISPLAYPING_MESSAGETYPE %ld, %ld\n", LogLong(displayId),
+                       LogLong(sequence));
     if (!bRead || displayId != m_nDisplayId)
         return;
     // A reply out of sequence means pings went missing: yellow for a while, unless already held longer.
@@ -181,7 +178,7 @@ void CRemoteDisplay::OnPingReply(CRemoteNetworkPacket& packet) {
     m_nExpectedPing = sequence + 1;
 }
 
-void CRemoteDisplay::OnGfxCommands(CRemoteNetworkPacket& packet) {
+void CRemoteConnection::OnGfxCommands(CRemoteNetworkPacket& packet) {
     uint32_t displayId = 0, count = 0;
     uint8_t token = 0;
     if (!packet.Read32(displayId) || !packet.Read8(token) || !packet.Read32(count))
@@ -191,8 +188,7 @@ void CRemoteDisplay::OnGfxCommands(CRemoteNetworkPacket& packet) {
         m_pLog->Printf("NETWORKREMOTE_DISPLAYGFXCOMMANDS_MESSAGETYPE\n");
     if (packet.Remaining() < count || displayId != m_nDisplayId)
         return;
-    m_bRedrawPending = false;
-    ProcessGfxCommands(count, packet.m_pData + packet.m_nReadPos);
+    m_events.ProcessGfxCommands(count, packet.m_pData + packet.m_nReadPos);
     if (token != 0)
         SendGfxAck(token);
 }

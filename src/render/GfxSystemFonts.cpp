@@ -1,7 +1,6 @@
-#include "connection/RemoteDisplay.h"
 #include "platform/DrawContext.h"
 #include "platform/Font.h"
-#include "render/OffscreenMemDC.h"
+#include "render/GfxInterpreter.h"
 
 // The built-in fonts that GFX_TEXT names by slot: one face at the point sizes whose text height
 // matches what the desk lays its screens out for.
@@ -24,31 +23,32 @@ constexpr int32_t kLargestSize = 10000;
 
 }  // namespace
 
-void CRemoteDisplay::CreateSystemFonts() {
+void CGfxInterpreter::CreateSystemFonts(platform::DrawContext& measure, platform::DrawContext* pSurface) {
     // The surface may hold one of the old fonts selected: select its successor (or the default) so it
     // never points at a font that is gone.
     int selectedSlot = -1;
-    if (m_pSurface) {
+    if (pSurface) {
         for (int slot = 0; slot < SYSTEM_FONT_SLOTS; ++slot) {
-            if (m_SystemFonts[slot] && m_pSurface->SelectedFont() == m_SystemFonts[slot].get())
+            if (m_SystemFonts[slot] && pSurface->SelectedFont() == m_SystemFonts[slot].get())
                 selectedSlot = slot;
         }
         if (selectedSlot >= 0)
-            m_pSurface->SelectFont(nullptr);
+            pSurface->SelectFont(nullptr);
     }
     for (auto& font : m_SystemFonts)
         font.reset();
     for (const SystemFontSlot& entry : kSystemFontSlots)
-        m_SystemFonts[entry.slot] = CreateFittedFont(entry.startSize, entry.targetHeight, kSystemFontFace);
+        m_SystemFonts[entry.slot] =
+            CreateFittedFont(measure, entry.startSize, entry.targetHeight, kSystemFontFace);
     if (selectedSlot >= 0)
-        m_pSurface->SelectFont(m_SystemFonts[selectedSlot].get());
+        pSurface->SelectFont(m_SystemFonts[selectedSlot].get());
 }
 
 // Steps the size a tenth of a point at a time towards the target height of "MXYy"; when the search
 // changes direction it takes the size just measured, on the far side of the target.
-std::unique_ptr<platform::Font> CRemoteDisplay::CreateFittedFont(int32_t startSize, int32_t targetHeight,
-                                                                 const char* face) {
-    platform::DrawContext dc(GetDC());
+std::unique_ptr<platform::Font> CGfxInterpreter::CreateFittedFont(platform::DrawContext& dc,
+                                                                  int32_t startSize, int32_t targetHeight,
+                                                                  const char* face) {
     int32_t size = startSize;
     bool bWentDown = false, bWentUp = false;
     for (;;) {

@@ -1,38 +1,35 @@
 #include <memory>
 
-#include "connection/RemoteDisplay.h"
+#include "connection/RemoteConnection.h"
 #include "connection/RemoteDisplaySocket.h"
+#include "platform/EventBackend.h"
 #include "protocol/Log.h"
 #include "protocol/ParseReceived.h"
 
-void CRemoteDisplay::OnSocketReceive(int) {
+// A desk may send faster than the monitor draws: one notification reads and cuts a bounded amount, in
+// bytes and in time, and goes back to the event loop, so painting, the tick and input keep their turn.
+// The socket notifies again while bytes wait.
+void CRemoteConnection::OnSocketReceive(int) {
     if (!m_pSocket)
         return;
-    const auto cut = [this] {
-        ParseReceived(
-            m_receiveBuffer, [this](CRemoteNetworkPacket& packet) { DispatchPacket(packet); },
-            [this](uint32_t type) { OnPacketActivity(type); });
-    };
-    // Drain everything waiting before cutting packets, so one notification parses all that arrived; but
-    // cut whenever RECEIVE_CUT_BYTES have gathered, or a desk that keeps sending while this drains would
-    // have all it sends held here at once.
+    const uint64_t started = platform::NowMs();
     auto chunk = std::make_unique<uint8_t[]>(RECEIVE_CHUNK);
-    for (;;) {
+    for (uint32_t taken = 0; taken < RECEIVE_NOTIFICATION_BYTES;) {
         const int received = m_pSocket->Receive(chunk.get(), static_cast<int>(RECEIVE_CHUNK));
         if (received <= 0)
             break;
         // A failed append loses these bytes; the cut resynchronises on the next magic.
         m_receiveBuffer.Append(static_cast<uint32_t>(received), chunk.get());
-        if (m_receiveBuffer.m_nLength >= RECEIVE_CUT_BYTES) {
-            cut();
-            if (!m_pSocket)
-                return;  // the connection ended
-        }
+        ParseReceived(
+            m_receiveBuffer, [this](CRemoteNetworkPacket& packet) { DispatchPacket(packet); },
+            [this](uint32_t type) { OnPacketActivity(type); });
+        if (!m_pSocket || static_cast<int64_t>(platform::NowMs() - started) >= RECEIVE_NOTIFICATION_MS)
+            break;  // the connection ended, or the time is used up
+        taken += static_cast<uint32_t>(received);
     }
-    cut();
 }
 
-void CRemoteDisplay::SendPacket(const void* bytes, uint32_t count) {
+void CRemoteConnection::SendPacket(const void* bytes, uint32_t count) {
     if (m_sendQueue.GetFree() < count)
         return;
     m_sendQueue.Put(bytes, count);
@@ -43,7 +40,7 @@ void CRemoteDisplay::SendPacket(const void* bytes, uint32_t count) {
 // in order. Chunks go out until the queue is empty or the socket refuses: a refusal is what makes the
 // socket report OnSend once it can take more, so stopping after a chunk that was taken whole would leave
 // the rest waiting for the next packet.
-void CRemoteDisplay::FlushSendQueue() {
+void CRemoteConnection::FlushSendQueue() {
     if (!m_pSocket)
         return;
     uint8_t chunk[SEND_CHUNK];
@@ -56,18 +53,18 @@ void CRemoteDisplay::FlushSendQueue() {
     }
 }
 
-void CRemoteDisplay::OnSocketClose(int error) {
+void CRemoteConnection::OnSocketClose(int error) {
     if (m_pLog)
         m_pLog->Printf("CRemoteDisplay::OnClose(%ld)\n", static_cast<long>(error));
 }
 
-void CRemoteDisplay::OpenSocket() {
+void CRemoteConnection::OpenSocket() {
     CloseSocket();
     m_pSocket = std::make_unique<CRemoteDisplaySocket>();
     m_pSocket->m_pDisplay = this;
 }
 
-void CRemoteDisplay::CloseSocket() {
+void CRemoteConnection::CloseSocket() {
     if (!m_pSocket)
         return;
     m_pSocket->Close();
@@ -78,7 +75,7 @@ void CRemoteDisplay::CloseSocket() {
         m_pSocket.reset();
 }
 
-void CRemoteDisplay::FreeRetiredSockets() {
+void CRemoteConnection::FreeRetiredSockets() {
     if (m_nSocketNotificationDepth == 0)
         m_retiredSockets.clear();
 }

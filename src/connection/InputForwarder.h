@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/Geometry.h"
+#include "platform/Keyboard.h"
+
+class CRemoteConnection;
+namespace platform {
+class Window;
+}
+
+// The left button and the keyboard of the display window, sent to the desk as touches ("DTch") and
+// keys ("DKey") while the display is connected. Positions are the window's client coordinates; the
+// display rectangle given with each says where the remote screen stands in the window.
+class CInputForwarder {
+  public:
+    CInputForwarder(platform::Window& window, CRemoteConnection& connection)
+        : m_window(window), m_connection(connection) {}
+    ~CInputForwarder();
+    CInputForwarder(const CInputForwarder&) = delete;
+    CInputForwarder& operator=(const CInputForwarder&) = delete;
+
+    void OnLButtonDown(int32_t x, int32_t y, const platform::Rect& display);
+    void OnLButtonUp(int32_t x, int32_t y, const platform::Rect& display);
+    void OnMouseMove(int32_t x, int32_t y, const platform::Rect& display);
+    void OnKillFocus();
+    // True when the message is consumed.
+    bool PreTranslateKey(const platform::KeyMessage& message);
+    // The connection ended: the capture goes; a touch still down stays, as when the focus goes.
+    void ReleaseMouse();
+
+    bool IsMouseCaptured() const { return m_bMouseCaptured; }
+    bool IsTouchDown() const { return m_bTouchDown; }
+
+  private:
+    void SendTouch(uint8_t action, int32_t x, int32_t y);
+    void SendKey(uint8_t action, uint32_t code);
+    bool IsConnected() const;
+
+    platform::Window& m_window;
+    CRemoteConnection& m_connection;
+    bool m_bMouseCaptured = false;
+    bool m_bTouchDown = false;
+};

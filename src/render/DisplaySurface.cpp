@@ -1,0 +1,103 @@
+#include "render/DisplaySurface.h"
+
+#include <algorithm>
+
+#include "platform/DrawContext.h"
+
+namespace {
+
+constexpr platform::ColorRef kBlack = 0x000000;
+constexpr platform::ColorRef kWhite = 0xFFFFFF;
+constexpr platform::ColorRef kIndicatorGrey = 0xC0C0C0;
+constexpr char kUploadText[] = "Receiving Image Data...";
+
+platform::Rect Union(const platform::Rect& a, const platform::Rect& b) {
+    if (a.IsEmpty())
+        return b;
+    if (b.IsEmpty())
+        return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+void CDisplaySurface::SetRemoteSize(int32_t width, int32_t height, bool bFit) {
+    m_nFixedWidth = width;
+    m_nFixedHeight = height;
+    m_bAutoSize = bFit;
+}
+
+void CDisplaySurface::ComputeLayout(const platform::Rect& client) {
+    const int32_t cw = client.Width(), ch = client.Height();
+    if (m_bAutoSize) {
+        m_nDisplayWidth = cw;
+        m_nDisplayHeight = ch;
+    } else {
+        m_nDisplayWidth = m_nFixedWidth;
+        m_nDisplayHeight = m_nFixedHeight;
+    }
+    // Centred; negative when the remote screen is larger than the window, which then cuts it on all sides.
+    m_nDisplayX = (cw - m_nDisplayWidth) / 2;
+    m_nDisplayY = (ch - m_nDisplayHeight) / 2;
+}
+
+bool CDisplaySurface::MakeSurface(platform::DrawContext& target) {
+    const platform::Size displaySize{m_nDisplayWidth, m_nDisplayHeight};
+    if (m_pSurface && m_sizeSurface == displaySize)
+        return false;
+    m_pSurface.reset();
+    const platform::Rect rect{0, 0, m_nDisplayWidth, m_nDisplayHeight};
+    m_pSurface = std::make_unique<COffscreenMemDC>(&target, &rect);
+    m_sizeSurface = displaySize;
+    m_pSurface->FillRect(rect, kBlack);
+    return true;
+}
+
+void CDisplaySurface::DrawStateText(const std::string& text, const platform::Rect& rect) {
+    if (!m_pSurface)
+        return;
+    COffscreenMemDC& surface = *m_pSurface;
+    surface.FillRect(rect, kBlack);
+    surface.SetBkMode(platform::BackgroundMode::Transparent);
+    surface.SetTextColor(kWhite);
+    const platform::Size extent = surface.GetTextExtent(text);
+    const int32_t x = rect.left + (rect.Width() - extent.width) / 2;
+    const int32_t y = rect.top + (rect.Height() - extent.height) / 2;
+    surface.TextOut(x, y, text, &rect);
+}
+
+platform::Rect CDisplaySurface::Present(platform::DrawContext& window, const platform::Rect& client) {
+    window.FillRect(client, kBlack);
+    return Union(client, PresentSurface(window));
+}
+
+platform::Rect CDisplaySurface::PresentSurface(platform::DrawContext& window) {
+    if (!m_pSurface)
+        return {};
+    window.BitBlt(m_nDisplayX, m_nDisplayY, m_sizeSurface.width, m_sizeSurface.height,
+                  m_pSurface->GetBitmap(), 0, 0, platform::RasterOp::Copy);
+    platform::Rect changed{m_nDisplayX, m_nDisplayY, m_nDisplayX + m_sizeSurface.width,
+                           m_nDisplayY + m_sizeSurface.height};
+    if (m_bUploadIndicator) {
+        changed = Union(changed, UploadIndicatorRect(window));
+        DrawUploadIndicator(window);
+    }
+    return changed;
+}
+
+// Placed in window coordinates, centred on the surface's size; drawn in the context's own font and
+// colours, which in the fresh contexts the callers use is black on the box's grey.
+platform::Rect CDisplaySurface::UploadIndicatorRect(platform::DrawContext& dc) const {
+    const platform::Size extent = dc.GetTextExtent(kUploadText);
+    const int32_t left = (m_sizeSurface.width - extent.width - 20) / 2;
+    const int32_t top = (m_sizeSurface.height - extent.height - 20) / 2;
+    return {left, top, left + extent.width + 20, top + extent.height + 20};
+}
+
+void CDisplaySurface::DrawUploadIndicator(platform::DrawContext& dc) const {
+    const platform::Rect box = UploadIndicatorRect(dc);
+    dc.FillRect(box, kIndicatorGrey);
+    dc.SetBkColor(kIndicatorGrey);
+    dc.TextOut(box.left + 10, box.top + 10, kUploadText);
+}
