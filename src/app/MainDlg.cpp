@@ -81,6 +81,9 @@ void CMainDlg::ShowPage(int32_t index, bool force) {
 }
 
 void CMainDlg::ConnectToDesk(CRemoteListenerDesk* desk, int32_t mode, const std::string& password) {
+    auto* selectDesk = static_cast<CMainPageSelectDesk*>(GetPage(PAGE_SELECT_DESK));
+    if (selectDesk != nullptr && desk != nullptr)
+        selectDesk->RememberLastDesk(*desk);
     if (auto* connected = static_cast<CMainPageConnected*>(GetPage(PAGE_CONNECTED)))
         connected->Connect(desk, mode, password);
     ShowPage(PAGE_CONNECTED, false);

@@ -32,7 +32,8 @@ class CMainDlg : public CXLMDialog {
 
     // Switches the shown page; to the page already shown only when forced.
     void ShowPage(int32_t index, bool force);
-    // Hands the desk to the connected page, which starts the connection, and shows that page.
+    // Hands the desk to the connected page, which starts the connection, and shows that page. The desk
+    // becomes the one the desk list selects when its row appears.
     void ConnectToDesk(CRemoteListenerDesk* desk, int32_t mode, const std::string& password);
 
     CListener& GetListener() { return m_listener; }

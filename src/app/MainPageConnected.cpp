@@ -54,6 +54,7 @@ bool CMainPageConnected::BuildLayout() {
     // Run Special, Send Event and Show Panel stay hidden and do nothing.
     ShowStatusIcon(IDI_STATUS_GREEN);
     m_btnView = MakeViewButton();
+    m_staticViewOnly = MakeViewOnlyLabel();
     if (m_pMainDlg != nullptr)
         m_viewMenu.UseProfile(&m_pMainDlg->GetProfile());
     connect(&m_viewMenu, &app::ViewMenu::SendF8Requested, this, [this] {
@@ -65,20 +66,24 @@ bool CMainPageConnected::BuildLayout() {
     m_pSendEventLeaf = NewControl(XLM_FIXED_SIZE, IDC_SEND_EVENT);
     m_pRunSpecialLeaf = NewControl(XLM_FIXED_SIZE, IDC_RUN_SPECIAL);
     m_pDisplayLeaf = NewControl(0, IDC_DISPLAY);
+    m_pViewOnlyLeaf = NewControl(XLM_FIXED_SIZE, IDC_VIEW_ONLY);
 
     CXLMLayoutGroup* buttonRow = NewGroup(
         XLM_ROW, NewControl(XLM_FIXED_SIZE, IDC_DISCONNECT), NewControl(XLM_FIXED_SIZE, IDC_INFO),
         m_pRunSpecialLeaf, m_pSendEventLeaf, m_pShowPanelLeaf, NewControl(XLM_FIXED_SIZE, IDC_STATUS),
-        NewSpacer(0), NewControl(XLM_FIXED_SIZE, IDC_VIEW), XLM_END);
+        m_pViewOnlyLeaf, NewSpacer(0), NewControl(XLM_FIXED_SIZE, IDC_VIEW), XLM_END);
     const bool installed = SetLayout(NewGroup(XLM_COLUMN, m_pDisplayLeaf, buttonRow, XLM_END));
     if (!installed) {
         // The tree went with the failed install.
-        m_pDisplayLeaf = m_pRunSpecialLeaf = m_pSendEventLeaf = m_pShowPanelLeaf = nullptr;
+        m_pDisplayLeaf = m_pRunSpecialLeaf = m_pSendEventLeaf = m_pShowPanelLeaf = m_pViewOnlyLeaf = nullptr;
         return false;
     }
     m_pRunSpecialLeaf->Show(false);
     m_pSendEventLeaf->Show(false);
     m_pShowPanelLeaf->Show(false);
+    // The profile's choice was read before the row existed.
+    ShowViewOnly(m_viewMenu.Settings().viewOnly);
+    connect(&m_viewMenu, &app::ViewMenu::ViewOnlyChanged, this, &CMainPageConnected::ShowViewOnly);
     return true;
 }
 
@@ -92,6 +97,24 @@ QPushButton* CMainPageConnected::MakeViewButton() {
         button->resize(m_btnDisconnect->size());
     connect(button, &QPushButton::clicked, this, &CMainPageConnected::ShowViewMenu);
     return button;
+}
+
+QLabel* CMainPageConnected::MakeViewOnlyLabel() {
+    auto* label = new QLabel(QStringLiteral("View only"), this);
+    label->setAccessibleName(QStringLiteral("View only"));
+    app::DialogTemplateBuilder::SetControlId(label, IDC_VIEW_ONLY);
+    label->adjustSize();
+    label->hide();
+    return label;
+}
+
+void CMainPageConnected::ShowViewOnly(bool viewOnly) {
+    if (m_pDisplayHost != nullptr)
+        m_pDisplayHost->SetInputEnabled(!viewOnly);
+    if (m_pViewOnlyLeaf == nullptr)
+        return;
+    m_pViewOnlyLeaf->Show(viewOnly);
+    RunLayoutPass();
 }
 
 void CMainPageConnected::ShowViewMenu() {

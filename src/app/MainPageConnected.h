@@ -28,6 +28,8 @@ class CMainPageConnected : public CMainPageItem, public CDisplayWndPage {
         IDC_SHOW_PANEL = 1026,
         // Ours, made by the page rather than the template: the View menu's button at the row's right end.
         IDC_VIEW = 1040,
+        // Ours too: "View only" beside the lamp while the View menu's View Only is on.
+        IDC_VIEW_ONLY = 1041,
     };
     // The lamp's icons by connection status: 1 green, 2 yellow, 3 red.
     enum : int32_t { IDI_STATUS_RED = 135, IDI_STATUS_GREEN = 136, IDI_STATUS_YELLOW = 137 };
@@ -51,6 +53,9 @@ class CMainPageConnected : public CMainPageItem, public CDisplayWndPage {
     void OnInfo();
     // Opens the View menu: under its button, or over the display when the button is out of sight.
     void ShowViewMenu();
+    // View Only on: the display takes no keys, its pointer is the ordinary arrow, and "View only" stands
+    // beside the lamp so nobody wonders why clicks do nothing. Follows the View menu.
+    void ShowViewOnly(bool viewOnly);
 
     // CDisplayWndPage
     void SetStatusIcon(int32_t status) override;
@@ -68,6 +73,7 @@ class CMainPageConnected : public CMainPageItem, public CDisplayWndPage {
   private:
     QWidget* MakeControl(uint32_t id, QWidget* parent);
     QPushButton* MakeViewButton();
+    QLabel* MakeViewOnlyLabel();
     void ShowStatusIcon(int32_t iconId);
     void RunLayoutPass();
 
@@ -79,6 +85,7 @@ class CMainPageConnected : public CMainPageItem, public CDisplayWndPage {
     QPushButton* m_btnRunSpecial = nullptr;
     QPushButton* m_btnSendEvent = nullptr;
     QPushButton* m_btnView = nullptr;
+    QLabel* m_staticViewOnly = nullptr;
     app::ViewMenu m_viewMenu{this};
     int32_t m_nStatusIconId = IDI_STATUS_GREEN;
 
@@ -87,4 +94,5 @@ class CMainPageConnected : public CMainPageItem, public CDisplayWndPage {
     CXLMLayoutControl* m_pRunSpecialLeaf = nullptr;
     CXLMLayoutControl* m_pSendEventLeaf = nullptr;
     CXLMLayoutControl* m_pShowPanelLeaf = nullptr;
+    CXLMLayoutControl* m_pViewOnlyLeaf = nullptr;
 };

@@ -50,6 +50,8 @@ bool CMainPageSelectDesk::BindControls() {
     connect(m_btnRemove, &QPushButton::clicked, this, &CMainPageSelectDesk::OnRemoveDesk);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CMainPageSelectDesk::OnSelectionChanged);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { OnConnect(); });
+    // A press on the row the page selected makes it the user's choice too.
+    connect(m_list, &QTreeWidget::itemPressed, this, [this] { m_pPageSelectedRow = nullptr; });
     return true;
 }
 
@@ -76,6 +78,7 @@ bool CMainPageSelectDesk::BuildLayout() {
     m_list->setAllColumnsShowFocus(true);
     m_btnConnect->setEnabled(false);
 
+    m_lastDesk = LoadLastDesk(m_pMainDlg->GetProfile());
     LoadManualEntries(m_pMainDlg->GetProfile(), m_pMainDlg->GetListener());
     return installed;
 }
@@ -118,7 +121,17 @@ bool CMainPageSelectDesk::HasSelectedRow() const {
 
 void CMainPageSelectDesk::SelectFirstRowIfNoneSelected() {
     if (m_list->topLevelItemCount() > 0 && !HasSelectedRow())
-        m_list->setCurrentItem(m_list->topLevelItem(0));
+        SelectRowByThePage(m_list->topLevelItem(0));
+}
+
+void CMainPageSelectDesk::SelectRowByThePage(QTreeWidgetItem* row) {
+    m_list->setCurrentItem(row);
+    m_pPageSelectedRow = row;
+}
+
+bool CMainPageSelectDesk::IsSelectionTheUsers() const {
+    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
+    return !selected.isEmpty() && selected.front() != m_pPageSelectedRow;
 }
 
 void CMainPageSelectDesk::RemoveDeskRow(CRemoteListenerDesk* desk) {
@@ -129,6 +142,8 @@ void CMainPageSelectDesk::RemoveDeskRow(CRemoteListenerDesk* desk) {
             // row goes; here row 0 takes it, so the row stops being current before it leaves.
             if (m_list->currentItem() == item)
                 m_list->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+            if (item == m_pPageSelectedRow)
+                m_pPageSelectedRow = nullptr;
             delete m_list->takeTopLevelItem(row);
             break;
         }
@@ -145,11 +160,15 @@ void CMainPageSelectDesk::AddDeskRow(CRemoteListenerDesk* desk) {
     row->setText(1, app::FromDeskText(desk->m_strAddress) + QStringLiteral(":%1").arg(desk->m_nPort));
     row->setText(2, desk->m_bPassworded != 0 ? QStringLiteral("Yes") : QStringLiteral("No"));
     m_list->addTopLevelItem(row);
+    // The desk connected to last is what the user most likely wants again, unless they chose another.
+    if (m_lastDesk.IsDesk(*desk) && !IsSelectionTheUsers())
+        SelectRowByThePage(row);
     SelectFirstRowIfNoneSelected();
     m_btnConnect->setEnabled(HasSelectedRow());
 }
 
 void CMainPageSelectDesk::FillDeskList() {
+    m_pPageSelectedRow = nullptr;
     m_list->clear();
     m_list->setColumnCount(3);
     // A report view: columns keep their widths, and the headers do not sort.
@@ -187,6 +206,11 @@ CRemoteListenerDesk* CMainPageSelectDesk::GetSelectedDesk() const {
             return desk;
     }
     return nullptr;
+}
+
+void CMainPageSelectDesk::RememberLastDesk(const CRemoteListenerDesk& desk) {
+    m_lastDesk = LastDesk{desk.m_strAddress, desk.m_nPort};
+    SaveLastDesk(m_pMainDlg->GetProfile(), m_lastDesk);
 }
 
 void CMainPageSelectDesk::OnConnect() {

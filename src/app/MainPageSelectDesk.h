@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "app/MainPageItem.h"
+#include "discovery/LastDesk.h"
 
 class CImageStatic;
 class QComboBox;
@@ -44,6 +45,11 @@ class CMainPageSelectDesk : public CMainPageItem {
     // The desk of the selected row, found again in the listener's list; null when there is none.
     CRemoteListenerDesk* GetSelectedDesk() const;
 
+    // A connection is being started to this desk (from this page or the command line): its row is the
+    // one to select when it appears, in this run and the next. Stored in the profile at once.
+    void RememberLastDesk(const CRemoteListenerDesk& desk);
+    const LastDesk& GetLastDesk() const { return m_lastDesk; }
+
     void OnConnect();
     void OnAddDesk();
     void OnRemoveDesk();
@@ -60,8 +66,14 @@ class CMainPageSelectDesk : public CMainPageItem {
     void OnSelectionChanged();
     bool HasSelectedRow() const;
     void SelectFirstRowIfNoneSelected();
+    void SelectRowByThePage(QTreeWidgetItem* row);
+    // The user picked the selected row (it is not the one the page picked).
+    bool IsSelectionTheUsers() const;
     static CRemoteListenerDesk* DeskOfRow(const QTreeWidgetItem* row);
 
     // The desk a running password dialog is about; cleared when that desk goes away meanwhile.
     CRemoteListenerDesk* m_pConnectingDesk = nullptr;
+    LastDesk m_lastDesk;
+    // The row the page selected by itself, while it exists; a row the user picks is never taken from them.
+    QTreeWidgetItem* m_pPageSelectedRow = nullptr;
 };

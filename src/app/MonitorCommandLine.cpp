@@ -32,6 +32,26 @@ bool ParseHostAndPort(const QString& text, ConnectRequest& request) {
     return true;
 }
 
+// The options that switch on one of the View menu's choices for this run.
+struct ViewFlag {
+    const char* option;
+    bool MonitorCommandLine::*choice;
+};
+constexpr ViewFlag kViewFlags[] = {
+    {"--fit", &MonitorCommandLine::fit},
+    {"--full-screen", &MonitorCommandLine::fullScreen},
+    {"--reconnect", &MonitorCommandLine::reconnect},
+    {"--view-only", &MonitorCommandLine::viewOnly},
+};
+
+const ViewFlag* FindViewFlag(const QString& option) {
+    for (const ViewFlag& flag : kViewFlags) {
+        if (option == QLatin1String(flag.option))
+            return &flag;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 MonitorCommandLine ParseMonitorCommandLine(const QStringList& arguments) {
@@ -62,12 +82,12 @@ MonitorCommandLine ParseMonitorCommandLine(const QStringList& arguments) {
                 return result;
             }
             (help ? result.help : result.version) = true;
-        } else if (option == QLatin1String("--fit") || option == QLatin1String("--full-screen")) {
+        } else if (const ViewFlag* flag = FindViewFlag(option)) {
             if (value) {
                 result.error = option.toStdString() + " takes no value";
                 return result;
             }
-            (option == QLatin1String("--fit") ? result.fit : result.fullScreen) = true;
+            result.*flag->choice = true;
         } else if (option == QLatin1String("--connect")) {
             const std::optional<QString> address = takeValue();
             if (!address || !ParseHostAndPort(*address, request)) {
@@ -111,7 +131,7 @@ MonitorCommandLine ParseMonitorCommandLine(const QStringList& arguments) {
 
 std::string MonitorHelpText() {
     return "Usage: orvan-remote-monitor [--connect HOST[:PORT] [--mode monitor|vovuvoz-uzezir] "
-           "[--password TEXT]] [--fit] [--full-screen]\n"
+           "[--password TEXT]] [--fit] [--full-screen] [--reconnect] [--view-only]\n"
            "\n"
            "Shows and operates the screen of a lighting desk on the local network. Without arguments the\n"
            "program lists the desks it finds and those entered by hand, and the user picks one.\n"
@@ -122,6 +142,9 @@ std::string MonitorHelpText() {
            "  --password TEXT         the desk's display password, when it asks for one\n"
            "  --fit                   scale the desk's screen to fit the window, for this run\n"
            "  --full-screen           show the desk's screen alone on the whole screen, for this run\n"
+           "  --reconnect             connect again by itself when the connection drops, for this run\n"
+           "  --view-only             show the desk's screen without sending it clicks or keys, for this "
+           "run\n"
            "  --help                  show this text\n"
            "  --version               show the program's version\n"
            "\n"
@@ -157,13 +180,15 @@ void ConnectFromCommandLine(CMainDlg& dialog, const ConnectRequest& request) {
 
 void ApplyViewCommandLine(CMainDlg& dialog, const MonitorCommandLine& commandLine) {
     auto* page = static_cast<CMainPageConnected*>(dialog.GetPage(PAGE_CONNECTED));
-    if (page == nullptr || (!commandLine.fit && !commandLine.fullScreen))
+    if (page == nullptr)
         return;
     ViewSettings settings = page->GetViewMenu().Settings();
     if (commandLine.fit)
         settings.scale = ScaleMode::FitToWindow;
-    if (commandLine.fullScreen)
-        settings.fullScreen = true;
+    // A flag only switches on: without it the profile's choice stands.
+    settings.fullScreen = settings.fullScreen || commandLine.fullScreen;
+    settings.reconnect = settings.reconnect || commandLine.reconnect;
+    settings.viewOnly = settings.viewOnly || commandLine.viewOnly;
     page->GetViewMenu().ApplyForThisRun(settings);
 }
 

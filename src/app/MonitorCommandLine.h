@@ -21,15 +21,19 @@ struct MonitorCommandLine {
     std::optional<ConnectRequest> connect;
     bool help = false;
     bool version = false;
-    // --fit and --full-screen: the View menu's choices for this run, whatever the profile holds.
+    // --fit, --full-screen, --reconnect and --view-only: the View menu's choices for this run, whatever the
+    // profile holds.
     bool fit = false;
     bool fullScreen = false;
+    bool reconnect = false;
+    bool viewOnly = false;
     // Empty when the arguments were good.
     std::string error;
 };
 
 // The arguments after the program name: --connect HOST[:PORT] [--mode monitor|vovuvoz-uzezir]
-// [--password TEXT], each also as --option=value, --fit, --full-screen, --help and --version.
+// [--password TEXT], each also as --option=value, --fit, --full-screen, --reconnect, --view-only, --help
+// and --version.
 MonitorCommandLine ParseMonitorCommandLine(const QStringList& arguments);
 std::string MonitorHelpText();
 // "orvan-remote-monitor <version>" and a line feed.
@@ -42,7 +46,8 @@ std::string AnswerWithoutDisplay(int argc, char** argv);
 // Connects as if the user had picked that desk: a record like a hand-entered desk's that is not stored.
 void ConnectFromCommandLine(CMainDlg& dialog, const ConnectRequest& request);
 
-// Sets what --fit and --full-screen ask for on the connected page's View menu, for this run only.
+// Sets what --fit, --full-screen, --reconnect and --view-only ask for on the connected page's View menu, for
+// this run only.
 void ApplyViewCommandLine(CMainDlg& dialog, const MonitorCommandLine& commandLine);
 
 }  // namespace app

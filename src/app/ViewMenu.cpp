@@ -20,6 +20,8 @@ namespace {
 constexpr const char* kSection = "View";
 constexpr const char* kScaleKey = "Scale";
 constexpr const char* kFullScreenKey = "FullScreen";
+constexpr const char* kReconnectKey = "Reconnect";
+constexpr const char* kViewOnlyKey = "ViewOnly";
 constexpr const char* kScaleActual = "Actual";
 constexpr const char* kScaleFit = "Fit";
 
@@ -30,6 +32,8 @@ ViewSettings LoadViewSettings(const platform::Profile& profile) {
     if (profile.GetString(kSection, kScaleKey, kScaleActual) == kScaleFit)
         settings.scale = ScaleMode::FitToWindow;
     settings.fullScreen = profile.GetInt(kSection, kFullScreenKey, 0) == 1;
+    settings.reconnect = profile.GetInt(kSection, kReconnectKey, 0) == 1;
+    settings.viewOnly = profile.GetInt(kSection, kViewOnlyKey, 0) == 1;
     return settings;
 }
 
@@ -55,6 +59,9 @@ ViewMenu::ViewMenu(QWidget* owner) : QObject(nullptr), m_owner(owner), m_menu(ne
     m_actualPixels->setChecked(true);
     m_fullScreen = AddItem(FULL_SCREEN, true);
     m_menu->addSeparator();
+    m_reconnect = AddItem(RECONNECT_AUTOMATICALLY, true);
+    m_viewOnly = AddItem(VIEW_ONLY, true);
+    m_menu->addSeparator();
     m_savePicture = AddItem(SAVE_PICTURE, false);
     m_copyPicture = AddItem(COPY_PICTURE, false);
     m_menu->addSeparator();
@@ -64,10 +71,17 @@ ViewMenu::ViewMenu(QWidget* owner) : QObject(nullptr), m_owner(owner), m_menu(ne
     // triggered is the user's choice; the program's own settings go through ApplyForThisRun.
     connect(m_actualPixels, &QAction::triggered, this, [this] { OnScaleChosen(ScaleMode::ActualPixels); });
     connect(m_fitToWindow, &QAction::triggered, this, [this] { OnScaleChosen(ScaleMode::FitToWindow); });
-    connect(m_fullScreen, &QAction::triggered, this, &ViewMenu::OnFullScreenChosen);
+    connect(m_fullScreen, &QAction::triggered, this,
+            [this](bool on) { OnSwitchChosen(kFullScreenKey, on, &ViewMenu::FullScreenChanged); });
+    connect(m_reconnect, &QAction::triggered, this,
+            [this](bool on) { OnSwitchChosen(kReconnectKey, on, &ViewMenu::ReconnectChanged); });
+    connect(m_viewOnly, &QAction::triggered, this,
+            [this](bool on) { OnSwitchChosen(kViewOnlyKey, on, &ViewMenu::ViewOnlyChanged); });
     connect(m_savePicture, &QAction::triggered, this, &ViewMenu::SavePicture);
     connect(m_copyPicture, &QAction::triggered, this, &ViewMenu::CopyPicture);
     connect(m_sendF8, &QAction::triggered, this, &ViewMenu::SendF8Requested);
+    // A view-only screen sends the desk no key, F8 included.
+    connect(this, &ViewMenu::ViewOnlyChanged, m_sendF8, [this](bool on) { m_sendF8->setEnabled(!on); });
 }
 
 ViewMenu::~ViewMenu() {
@@ -83,8 +97,8 @@ QAction* ViewMenu::AddItem(const char* text, bool checkable) {
 }
 
 QAction* ViewMenu::Item(const QString& text) const {
-    for (QAction* action :
-         {m_actualPixels, m_fitToWindow, m_fullScreen, m_savePicture, m_copyPicture, m_sendF8}) {
+    for (QAction* action : {m_actualPixels, m_fitToWindow, m_fullScreen, m_reconnect, m_viewOnly,
+                            m_savePicture, m_copyPicture, m_sendF8}) {
         if (action->text() == text)
             return action;
     }
@@ -101,15 +115,21 @@ void ViewMenu::ApplyForThisRun(const ViewSettings& settings) {
     const ViewSettings before = Settings();
     SetScaleChecked(settings.scale);
     m_fullScreen->setChecked(settings.fullScreen);
+    m_reconnect->setChecked(settings.reconnect);
+    m_viewOnly->setChecked(settings.viewOnly);
     if (settings.scale != before.scale)
         emit ScaleModeChanged(settings.scale);
     if (settings.fullScreen != before.fullScreen)
         emit FullScreenChanged(settings.fullScreen);
+    if (settings.reconnect != before.reconnect)
+        emit ReconnectChanged(settings.reconnect);
+    if (settings.viewOnly != before.viewOnly)
+        emit ViewOnlyChanged(settings.viewOnly);
 }
 
 ViewSettings ViewMenu::Settings() const {
     return ViewSettings{m_fitToWindow->isChecked() ? ScaleMode::FitToWindow : ScaleMode::ActualPixels,
-                        m_fullScreen->isChecked()};
+                        m_fullScreen->isChecked(), m_reconnect->isChecked(), m_viewOnly->isChecked()};
 }
 
 void ViewMenu::SetScaleChecked(ScaleMode mode) {
@@ -124,10 +144,10 @@ void ViewMenu::OnScaleChosen(ScaleMode mode) {
     emit ScaleModeChanged(mode);
 }
 
-void ViewMenu::OnFullScreenChosen(bool fullScreen) {
+void ViewMenu::OnSwitchChosen(const char* key, bool on, void (ViewMenu::*changed)(bool)) {
     if (m_profile != nullptr)
-        m_profile->WriteString(kSection, kFullScreenKey, fullScreen ? "1" : "0");
-    emit FullScreenChanged(fullScreen);
+        m_profile->WriteString(kSection, key, on ? "1" : "0");
+    emit(this->*changed)(on);
 }
 
 void ViewMenu::SetPictureProvider(PictureProvider provider) {

@@ -24,21 +24,26 @@ namespace app {
 struct ViewSettings {
     ScaleMode scale = ScaleMode::ActualPixels;
     bool fullScreen = false;
+    // Connect again by itself when a connection ends without the user.
+    bool reconnect = false;
+    // Show the desk's screen without sending it any click or key.
+    bool viewOnly = false;
     bool operator==(const ViewSettings&) const = default;
 };
 
-// In the profile's section "View": "Scale" is "Actual" or "Fit", "FullScreen" 0 or 1. What is missing or
-// unreadable reads as the design's view: actual pixels in a window.
+// In the profile's section "View": "Scale" is "Actual" or "Fit"; "FullScreen", "Reconnect" and "ViewOnly"
+// 0 or 1. What is missing or unreadable reads as the design's view: actual pixels in a window, no
+// reconnecting, clicks and keys going to the desk.
 ViewSettings LoadViewSettings(const platform::Profile& profile);
 
 // "<desk name> <YYYY-MM-DD HH-MM-SS>.png", with the characters a file name cannot hold replaced.
 QString ProposedPictureName(const QString& deskName, const QDateTime& when);
 
 // The View menu of the connected page: how the desk's screen is shown (Actual Pixels or Fit to Window, Full
-// Screen), pictures of it (Save Picture..., Copy Picture), and Send F8, the key that opens this menu while
-// the display has the keyboard. It only keeps the choices and says when they change; the display does the
-// showing. A choice the user makes is written to the profile at once; one set by the program (the command
-// line) holds for this run only.
+// Screen), how the connection behaves (Reconnect Automatically, View Only), pictures of the screen (Save
+// Picture..., Copy Picture), and Send F8, the key that opens this menu while the display has the keyboard. It
+// only keeps the choices and says when they change; the display does the showing. A choice the user makes is
+// written to the profile at once; one set by the program (the command line) holds for this run only.
 class ViewMenu : public QObject {
     Q_OBJECT
   public:
@@ -46,6 +51,8 @@ class ViewMenu : public QObject {
     static constexpr const char* ACTUAL_PIXELS = "Actual Pixels";
     static constexpr const char* FIT_TO_WINDOW = "Fit to Window";
     static constexpr const char* FULL_SCREEN = "Full Screen";
+    static constexpr const char* RECONNECT_AUTOMATICALLY = "Reconnect Automatically";
+    static constexpr const char* VIEW_ONLY = "View Only";
     static constexpr const char* SAVE_PICTURE = "Save Picture...";
     static constexpr const char* COPY_PICTURE = "Copy Picture";
     static constexpr const char* SEND_F8 = "Send F8";
@@ -61,7 +68,8 @@ class ViewMenu : public QObject {
     // Reads the choices from the profile and writes the user's later choices there; null keeps them for
     // this run only.
     void UseProfile(platform::Profile* profile);
-    // Sets the choices without writing them (the command line's --fit and --full-screen).
+    // Sets the choices without writing them (the command line's --fit, --full-screen, --reconnect and
+    // --view-only).
     void ApplyForThisRun(const ViewSettings& settings);
     ViewSettings Settings() const;
 
@@ -90,12 +98,15 @@ class ViewMenu : public QObject {
     // Every change of a choice, the user's or the program's.
     void ScaleModeChanged(ScaleMode mode);
     void FullScreenChanged(bool fullScreen);
+    void ReconnectChanged(bool reconnect);
+    void ViewOnlyChanged(bool viewOnly);
     void SendF8Requested();
 
   private:
     QAction* AddItem(const char* text, bool checkable);
     void OnScaleChosen(ScaleMode mode);
-    void OnFullScreenChosen(bool fullScreen);
+    // An on/off item chosen by the user: stored under its key, then announced.
+    void OnSwitchChosen(const char* key, bool on, void (ViewMenu::*changed)(bool));
     void SetScaleChecked(ScaleMode mode);
     void UpdatePictureItems();
 
@@ -105,6 +116,8 @@ class ViewMenu : public QObject {
     QAction* m_actualPixels = nullptr;
     QAction* m_fitToWindow = nullptr;
     QAction* m_fullScreen = nullptr;
+    QAction* m_reconnect = nullptr;
+    QAction* m_viewOnly = nullptr;
     QAction* m_savePicture = nullptr;
     QAction* m_copyPicture = nullptr;
     QAction* m_sendF8 = nullptr;

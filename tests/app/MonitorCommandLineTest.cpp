@@ -77,25 +77,32 @@ TEST(MonitorCommandLine, RefusesWhatItCannotUse) {
 TEST(MonitorCommandLine, ViewOptionsChooseForThisRun) {
     struct Case {
         QStringList args;
-        bool fit, fullScreen, connect;
+        bool fit, fullScreen, reconnect, viewOnly, connect;
     };
     const Case cases[] = {
-        {Args({}), false, false, false},
-        {Args({"--fit"}), true, false, false},
-        {Args({"--full-screen"}), false, true, false},
-        {Args({"--full-screen", "--connect", "127.0.0.1", "--fit"}), true, true, true},
+        {Args({}), false, false, false, false, false},
+        {Args({"--fit"}), true, false, false, false, false},
+        {Args({"--full-screen"}), false, true, false, false, false},
+        {Args({"--reconnect"}), false, false, true, false, false},
+        {Args({"--view-only"}), false, false, false, true, false},
+        {Args({"--full-screen", "--connect", "127.0.0.1", "--fit"}), true, true, false, false, true},
+        {Args({"--view-only", "--connect", "127.0.0.1", "--reconnect"}), false, false, true, true, true},
     };
     for (const Case& c : cases) {
         const app::MonitorCommandLine parsed = app::ParseMonitorCommandLine(c.args);
-        ASSERT_TRUE(parsed.error.empty()) << c.args.join(' ').toStdString() << ": " << parsed.error;
-        EXPECT_EQ(parsed.fit, c.fit) << c.args.join(' ').toStdString();
-        EXPECT_EQ(parsed.fullScreen, c.fullScreen) << c.args.join(' ').toStdString();
-        EXPECT_EQ(parsed.connect.has_value(), c.connect) << c.args.join(' ').toStdString();
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+        EXPECT_EQ(parsed.fit, c.fit);
+        EXPECT_EQ(parsed.fullScreen, c.fullScreen);
+        EXPECT_EQ(parsed.reconnect, c.reconnect);
+        EXPECT_EQ(parsed.viewOnly, c.viewOnly);
+        EXPECT_EQ(parsed.connect.has_value(), c.connect);
     }
-    for (const QStringList& wrong : {Args({"--fit=yes"}), Args({"--full-screen=1"}), Args({"--fullscreen"})})
+    for (const QStringList& wrong : {Args({"--fit=yes"}), Args({"--full-screen=1"}), Args({"--fullscreen"}),
+                                     Args({"--reconnect=0"}), Args({"--view-only=1"}), Args({"--viewonly"})})
         EXPECT_FALSE(app::ParseMonitorCommandLine(wrong).error.empty()) << wrong.join(' ').toStdString();
-    EXPECT_NE(app::MonitorHelpText().find("--fit"), std::string::npos);
-    EXPECT_NE(app::MonitorHelpText().find("--full-screen"), std::string::npos);
+    for (const char* option : {"--fit", "--full-screen", "--reconnect", "--view-only"})
+        EXPECT_NE(app::MonitorHelpText().find(option), std::string::npos) << option;
 }
 
 TEST(MonitorCommandLine, HelpAndVersionAreAnsweredWithoutADisplay) {

@@ -90,6 +90,45 @@ TEST_F(ViewMenuOnThePage, F8OnTheDisplayOpensTheMenuAndSendF8GivesTheDeskTheKey)
     EXPECT_EQ(TakeKeys(), (std::vector<std::pair<int, uint32_t>>{{0, 97}, {1, 97}}));
 }
 
+// View Only: "View only" stands beside the lamp, the display takes no key (Tab moves on as on the other
+// pages, the desk hears nothing, Send F8 is off) and its pointer is the ordinary arrow; switched off, all is
+// back.
+TEST_F(ViewMenuOnThePage, ViewOnlyShowsItsLabelBesideTheLampAndTheDisplayTakesNoKeys) {
+    ConnectToDesk(MODE_MONITOR);
+    CompleteConnection();
+    auto* label = qobject_cast<QLabel*>(Connected().GetDlgItem(CMainPageConnected::IDC_VIEW_ONLY));
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->isVisible());
+    QAction* viewOnly = Connected().GetViewMenu().Item("View Only");
+
+    viewOnly->trigger();
+    ASSERT_TRUE(offscreen::WaitFor([label] { return label->isVisible(); }));
+    EXPECT_EQ(label->text(), "View only");
+    EXPECT_EQ(label->accessibleName(), "View only");
+    auto* lamp = qobject_cast<QLabel*>(Connected().GetDlgItem(CMainPageConnected::IDC_STATUS));
+    EXPECT_GT(label->geometry().left(), lamp->geometry().right());
+    EXPECT_LT(label->geometry().left(), lamp->geometry().right() + 20)
+        << "beside the lamp, not across the row";
+    EXPECT_LT(label->geometry().right(), ViewButton()->geometry().left());
+    EXPECT_EQ(label->geometry().center().y(), lamp->geometry().center().y());
+    EXPECT_FALSE(Connected().GetViewMenu().Item("Send F8")->isEnabled());
+
+    platform::QtWindowHost* display = FocusDisplay();
+    EXPECT_EQ(display->cursor().shape(), Qt::ArrowCursor);
+    TakeSentPackets();
+    QTest::keyClick(display, Qt::Key_A);
+    QTest::keyClick(display, Qt::Key_Tab);
+    EXPECT_TRUE(TakeKeys().empty());
+    EXPECT_FALSE(display->hasFocus()) << "Tab moved the focus on";
+
+    viewOnly->trigger();
+    ASSERT_TRUE(offscreen::WaitFor([label] { return !label->isVisible(); }));
+    EXPECT_TRUE(Connected().GetViewMenu().Item("Send F8")->isEnabled());
+    display = FocusDisplay();
+    QTest::keyClick(display, Qt::Key_F7);
+    EXPECT_EQ(TakeKeys(), (std::vector<std::pair<int, uint32_t>>{{0, 96}, {1, 96}}));
+}
+
 TEST_F(ViewMenuOnThePage, PictureItemsAreOffUntilAFrameIsShown) {
     ConnectToDesk(MODE_MONITOR);
     EXPECT_FALSE(Connected().GetViewMenu().Item("Save Picture...")->isEnabled());
@@ -113,6 +152,41 @@ TEST_F(ViewMenuOnThePage, TheChoiceSurvivesARestartAndTheCommandLineOverridesItF
     dialog = std::make_unique<CMainDlg>(*profile, 0);
     dialog->show();
     EXPECT_EQ(Connected().GetViewMenu().Settings(), (app::ViewSettings{ScaleMode::FitToWindow, false}));
+}
+
+// The connection's switches come back at the next start with their effect on the page from the first moment;
+// --reconnect and --view-only set them for one run.
+TEST_F(ViewMenuOnThePage, ReconnectAndViewOnlySurviveARestartOrHoldForOneRunFromTheCommandLine) {
+    auto label = [this] { return Connected().GetDlgItem(CMainPageConnected::IDC_VIEW_ONLY); };
+    Connected().GetViewMenu().Item("View Only")->trigger();
+    dialog.reset();
+
+    dialog = std::make_unique<CMainDlg>(*profile, 0);
+    dialog->show();
+    EXPECT_TRUE(Connected().GetViewMenu().Settings().viewOnly);
+    EXPECT_FALSE(Connected().GetDisplayHost()->IsInputEnabled());
+    ConnectToDesk(MODE_MONITOR);
+    EXPECT_TRUE(offscreen::WaitFor([&] { return label()->isVisible(); }));
+    Connected().GetViewMenu().Item("View Only")->trigger();
+    dialog.reset();
+
+    dialog = std::make_unique<CMainDlg>(*profile, 0);
+    dialog->show();
+    app::MonitorCommandLine commandLine = app::ParseMonitorCommandLine({"--reconnect", "--view-only"});
+    ASSERT_TRUE(commandLine.error.empty()) << commandLine.error;
+    app::ApplyViewCommandLine(*dialog, commandLine);
+    app::ViewSettings expected;
+    expected.reconnect = expected.viewOnly = true;
+    EXPECT_EQ(Connected().GetViewMenu().Settings(), expected);
+    EXPECT_FALSE(Connected().GetDisplayHost()->IsInputEnabled());
+    ConnectToDesk(MODE_MONITOR);
+    EXPECT_TRUE(offscreen::WaitFor([&] { return label()->isVisible(); }));
+    dialog.reset();
+
+    dialog = std::make_unique<CMainDlg>(*profile, 0);
+    dialog->show();
+    EXPECT_EQ(Connected().GetViewMenu().Settings(), app::ViewSettings{});
+    EXPECT_TRUE(Connected().GetDisplayHost()->IsInputEnabled());
 }
 
 }  // namespace

@@ -54,11 +54,15 @@ class ViewMenuTest : public ::testing::Test {
 
 TEST_F(ViewMenuTest, OffersExactlyItsItemsWithActualPixelsChosen) {
     EXPECT_EQ(ItemTexts(), (std::vector<QString>{"Actual Pixels", "Fit to Window", "Full Screen",
-                                                 "Save Picture...", "Copy Picture", "Send F8"}));
+                                                 "Reconnect Automatically", "View Only", "Save Picture...",
+                                                 "Copy Picture", "Send F8"}));
     EXPECT_TRUE(menu.Item("Actual Pixels")->isChecked());
     EXPECT_FALSE(menu.Item("Fit to Window")->isChecked());
-    EXPECT_TRUE(menu.Item("Full Screen")->isCheckable());
-    EXPECT_FALSE(menu.Item("Full Screen")->isChecked());
+    for (const char* item : {"Full Screen", "Reconnect Automatically", "View Only"}) {
+        SCOPED_TRACE(item);
+        EXPECT_TRUE(menu.Item(item)->isCheckable());
+        EXPECT_FALSE(menu.Item(item)->isChecked());
+    }
     EXPECT_EQ(menu.Settings(), ViewSettings{});
     // The two scale items are a choice of one.
     Choose("Fit to Window");
@@ -93,21 +97,67 @@ TEST_F(ViewMenuTest, ChoicesAreWrittenToTheProfileAndComeBackNextTime) {
     EXPECT_EQ(app::LoadViewSettings(profile), ViewSettings{});
 }
 
+// Each on/off item keeps its own key and says its own change, and nothing else's.
+TEST_F(ViewMenuTest, EachSwitchIsStoredUnderItsKeyAndAnnouncedAlone) {
+    menu.UseProfile(&profile);
+    std::vector<std::string> heard;
+    QObject::connect(&menu, &ViewMenu::ScaleModeChanged, [&] { heard.push_back("scale"); });
+    QObject::connect(&menu, &ViewMenu::FullScreenChanged,
+                     [&](bool on) { heard.push_back(std::string("full screen ") + (on ? "on" : "off")); });
+    QObject::connect(&menu, &ViewMenu::ReconnectChanged,
+                     [&](bool on) { heard.push_back(std::string("reconnect ") + (on ? "on" : "off")); });
+    QObject::connect(&menu, &ViewMenu::ViewOnlyChanged,
+                     [&](bool on) { heard.push_back(std::string("view only ") + (on ? "on" : "off")); });
+    struct Case {
+        const char* item;
+        const char* key;
+        const char* signal;
+        bool ViewSettings::*field;
+    };
+    for (const Case c : {Case{"Full Screen", "FullScreen", "full screen", &ViewSettings::fullScreen},
+                         Case{"Reconnect Automatically", "Reconnect", "reconnect", &ViewSettings::reconnect},
+                         Case{"View Only", "ViewOnly", "view only", &ViewSettings::viewOnly}}) {
+        SCOPED_TRACE(c.item);
+        heard.clear();
+        Choose(c.item);
+        ViewSettings expected;
+        expected.*c.field = true;
+        EXPECT_EQ(menu.Settings(), expected);
+        EXPECT_EQ(Stored(c.key), "1");
+        EXPECT_EQ(app::LoadViewSettings(profile), expected) << "the next start reads it back";
+        Choose(c.item);
+        EXPECT_EQ(Stored(c.key), "0");
+        EXPECT_EQ(heard,
+                  (std::vector<std::string>{std::string(c.signal) + " on", std::string(c.signal) + " off"}));
+    }
+    EXPECT_EQ(app::LoadViewSettings(profile), ViewSettings{});
+}
+
 TEST_F(ViewMenuTest, WhatTheProgramSetsHoldsForThisRunOnly) {
     menu.UseProfile(&profile);
     int changes = 0;
     QObject::connect(&menu, &ViewMenu::ScaleModeChanged, [&] { ++changes; });
     QObject::connect(&menu, &ViewMenu::FullScreenChanged, [&] { ++changes; });
-    menu.ApplyForThisRun(ViewSettings{ScaleMode::FitToWindow, true});
-    EXPECT_EQ(menu.Settings(), (ViewSettings{ScaleMode::FitToWindow, true}));
-    EXPECT_EQ(changes, 2);
-    EXPECT_EQ(Stored("Scale"), "<none>");
-    EXPECT_EQ(Stored("FullScreen"), "<none>");
+    QObject::connect(&menu, &ViewMenu::ReconnectChanged, [&] { ++changes; });
+    QObject::connect(&menu, &ViewMenu::ViewOnlyChanged, [&] { ++changes; });
+    const ViewSettings everything{ScaleMode::FitToWindow, true, true, true};
+    menu.ApplyForThisRun(everything);
+    EXPECT_EQ(menu.Settings(), everything);
+    EXPECT_TRUE(menu.Item("Reconnect Automatically")->isChecked());
+    EXPECT_TRUE(menu.Item("View Only")->isChecked());
+    EXPECT_EQ(changes, 4);
+    for (const char* key : {"Scale", "FullScreen", "Reconnect", "ViewOnly"})
+        EXPECT_EQ(Stored(key), "<none>") << key;
+    // Setting what is already set says nothing.
+    menu.ApplyForThisRun(everything);
+    EXPECT_EQ(changes, 4);
 }
 
 TEST_F(ViewMenuTest, AnUnreadableProfileGivesTheDesignsView) {
     ASSERT_TRUE(profile.WriteString("View", "Scale", "Stretch"));
     ASSERT_TRUE(profile.WriteString("View", "FullScreen", "yes"));
+    ASSERT_TRUE(profile.WriteString("View", "Reconnect", "2"));
+    ASSERT_TRUE(profile.WriteString("View", "ViewOnly", "on"));
     EXPECT_EQ(app::LoadViewSettings(profile), ViewSettings{});
 }
 

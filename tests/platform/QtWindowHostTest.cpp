@@ -281,6 +281,44 @@ TEST_F(QtWindowHostTest, F8GoesToTheMenuKeyHandlerOnlyWhenOneIsSet) {
     EXPECT_EQ(window.keys, (std::vector<std::string>{"down 119", "up 119"}));
 }
 
+// With input off the focused window is looked at, not typed into: it hears no key, Tab moves on and shortcuts
+// work as anywhere else, the pointer is the ordinary arrow; the menu key and the mouse still work.
+TEST_F(QtWindowHostTest, WithInputOffKeysAreLeftToTheWindowsOwnerAndThePointerIsAnArrow) {
+    int quits = 0, menus = 0;
+    QShortcut quit(QKeySequence(Qt::CTRL | Qt::Key_Q), top.get());
+    QObject::connect(&quit, &QShortcut::activated, [&] { ++quits; });
+    host->SetMenuKeyHandler([&] { ++menus; });
+    EXPECT_TRUE(host->IsInputEnabled());
+    EXPECT_FALSE(host->testAttribute(Qt::WA_SetCursor));
+
+    host->SetInputEnabled(false);
+    EXPECT_TRUE(host->testAttribute(Qt::WA_SetCursor));
+    EXPECT_EQ(host->cursor().shape(), Qt::ArrowCursor);
+    QTest::keyClick(host, Qt::Key_A);
+    QTest::keyClick(host, Qt::Key_Return);
+    host->SendKeyStroke(Qt::Key_F8);
+    QTest::keyClick(host, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 1);
+    QTest::keyClick(host, Qt::Key_F8);
+    EXPECT_EQ(menus, 1);
+    SendMouse(QEvent::MouseButtonPress, Qt::LeftButton, QPointF(3, 4));
+    SendMouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPointF(3, 4));
+    EXPECT_EQ(window.mouse, (std::vector<std::string>{"down 3,4", "up 3,4"}));
+    ASSERT_TRUE(host->hasFocus());
+    QTest::keyClick(host, Qt::Key_Tab);
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_TRUE(window.keys.empty()) << window.keys.front();
+
+    // On again: as before it was switched off.
+    host->SetInputEnabled(true);
+    EXPECT_FALSE(host->testAttribute(Qt::WA_SetCursor));
+    host->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return host->hasFocus(); }));
+    QTest::keyClick(host, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(window.keys, (std::vector<std::string>{"down 17", "down 81", "char 17", "up 81", "up 17"}));
+}
+
 TEST_F(QtWindowHostTest, TheWindowHearsTheFocusGoAndTheOwnerNamesTheWidget) {
     edit->setFocus();
     ASSERT_TRUE(WaitUntil([&] { return window.focusLosses == 1; }));

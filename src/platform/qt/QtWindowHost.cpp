@@ -113,6 +113,8 @@ bool QtWindowHost::eventFilter(QObject* watched, QEvent* event) {
         return false;
     switch (event->type()) {
         case QEvent::ShortcutOverride:
+            if (!m_inputEnabled)
+                return false;
             event->accept();
             return true;
         case QEvent::KeyPress: {
@@ -126,7 +128,7 @@ bool QtWindowHost::eventFilter(QObject* watched, QEvent* event) {
                 }
                 return true;
             }
-            return PreTranslateKeyPress(key);
+            return m_inputEnabled && PreTranslateKeyPress(key);
         }
         case QEvent::KeyRelease: {
             const auto& key = *static_cast<QKeyEvent*>(event);
@@ -134,7 +136,7 @@ bool QtWindowHost::eventFilter(QObject* watched, QEvent* event) {
                 m_menuKeyDown = key.isAutoRepeat();
                 return true;
             }
-            return PreTranslateKeyRelease(key);
+            return m_inputEnabled && PreTranslateKeyRelease(key);
         }
         default:
             return false;
@@ -146,7 +148,18 @@ bool QtWindowHost::IsMenuKey(const QKeyEvent& event) const {
     return m_menuKeyHandler && event.key() == Qt::Key_F8 && held == Qt::NoModifier;
 }
 
+void QtWindowHost::SetInputEnabled(bool enabled) {
+    m_inputEnabled = enabled;
+    // On, the parent's pointer again: the window sets none of its own while it takes input.
+    if (enabled)
+        unsetCursor();
+    else
+        setCursor(Qt::ArrowCursor);
+}
+
 void QtWindowHost::SendKeyStroke(Qt::Key key) {
+    if (!m_inputEnabled)
+        return;
     QPointer<QtWindowHost> alive(this);
     const QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     PreTranslateKeyPress(press);

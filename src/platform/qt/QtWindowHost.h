@@ -37,8 +37,15 @@ class QtWindowHost final : public QWidget, public WindowHost {
     // any other. The handler runs once per press.
     void SetMenuKeyHandler(std::function<void()> handler) { m_menuKeyHandler = std::move(handler); }
     // Types a key into the window as the keyboard would (press, then release), through the same
-    // pre-translation, but past the menu key handler: how the desk still gets F8.
+    // pre-translation, but past the menu key handler: how the desk still gets F8. Nothing while input is off.
     void SendKeyStroke(Qt::Key key);
+
+    // Whether the window takes the keyboard (on by default). Off, it is a picture to look at: keys are
+    // left to Qt while it has the focus, so Tab moves on and shortcuts work as anywhere else, and the
+    // pointer over it is the ordinary arrow. The menu key still opens the menu, and mouse events still
+    // reach the window, which decides what they do (a held button must still be let go).
+    void SetInputEnabled(bool enabled);
+    bool IsInputEnabled() const { return m_inputEnabled; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,6 +67,7 @@ class QtWindowHost final : public QWidget, public WindowHost {
     bool m_invalid = true;
     bool m_painting = false;
     bool m_captured = false;
+    bool m_inputEnabled = true;
     std::function<void()> m_menuKeyHandler;
     // The menu key's press went to the handler, so its release must not reach the window alone.
     bool m_menuKeyDown = false;
