@@ -18,6 +18,16 @@ void CListener::OnDeskChanged(CRemoteListenerDesk* desk) {
     NotifyPages(NOTIFY_DESK_CHANGED, desk);
 }
 
+// Not a page notification of the three: only the connected page listens, for a desk that came back.
+void CListener::OnDeskHeard(CRemoteListenerDesk* desk) {
+    if (m_pOwner == nullptr)
+        return;
+    for (int32_t index = 0; index < kMainPageCount; ++index) {
+        if (CMainPageItem* page = m_pOwner->GetPage(index))
+            page->OnDeskHeard(desk);
+    }
+}
+
 void CListener::NotifyPages(int32_t code, CRemoteListenerDesk* desk) {
     if (m_pOwner == nullptr)
         return;

@@ -17,6 +17,7 @@ class CListener : public CRemoteListener {
     void OnDeskAdded(CRemoteListenerDesk* desk) override;
     void OnDeskRemoved(CRemoteListenerDesk* desk) override;
     void OnDeskChanged(CRemoteListenerDesk* desk) override;
+    void OnDeskHeard(CRemoteListenerDesk* desk) override;
 
   private:
     void NotifyPages(int32_t code, CRemoteListenerDesk* desk);

@@ -84,6 +84,9 @@ bool CMainPageConnected::BuildLayout() {
     // The profile's choice was read before the row existed.
     ShowViewOnly(m_viewMenu.Settings().viewOnly);
     connect(&m_viewMenu, &app::ViewMenu::ViewOnlyChanged, this, &CMainPageConnected::ShowViewOnly);
+    m_display.SetReconnect(m_viewMenu.Settings().reconnect);
+    connect(&m_viewMenu, &app::ViewMenu::ReconnectChanged, this,
+            [this](bool reconnect) { m_display.SetReconnect(reconnect); });
     return true;
 }
 
@@ -109,6 +112,7 @@ QLabel* CMainPageConnected::MakeViewOnlyLabel() {
 }
 
 void CMainPageConnected::ShowViewOnly(bool viewOnly) {
+    m_display.SetViewOnly(viewOnly);
     if (m_pDisplayHost != nullptr)
         m_pDisplayHost->SetInputEnabled(!viewOnly);
     if (m_pViewOnlyLeaf == nullptr)
@@ -145,6 +149,11 @@ void CMainPageConnected::Connect(CRemoteListenerDesk* desk, int32_t mode, const 
         m_viewMenu.SetDeskName(app::FromDeskText(desk->m_strName));
     if (desk != nullptr)
         m_display.Connect(desk->m_strAddress, desk->m_nPort, password, mode == MODE_VOVUVOZ_UZEZIR);
+}
+
+void CMainPageConnected::OnDeskHeard(CRemoteListenerDesk* desk) {
+    if (desk != nullptr)
+        m_display.OnDeskHeard(desk->m_strAddress, desk->m_nPort);
 }
 
 void CMainPageConnected::ApplyResizableDisplay() {

@@ -56,6 +56,8 @@ class CMainPageConnected : public CMainPageItem, public CDisplayWndPage {
     // View Only on: the display takes no keys, its pointer is the ordinary arrow, and "View only" stands
     // beside the lamp so nobody wonders why clicks do nothing. Follows the View menu.
     void ShowViewOnly(bool viewOnly);
+    // A waiting retry of Reconnect Automatically goes at once when the desk is heard again.
+    void OnDeskHeard(CRemoteListenerDesk* desk) override;
 
     // CDisplayWndPage
     void SetStatusIcon(int32_t status) override;

@@ -25,6 +25,8 @@ class CMainPageItem : public CXLMChildDialog {
     virtual bool BuildLayout() = 0;
     // code is NOTIFY_DESK_ADDED, NOTIFY_DESK_REMOVED or NOTIFY_DESK_CHANGED.
     virtual void OnListenerNotify(int32_t /*code*/, CRemoteListenerDesk* /*desk*/) {}
+    // Every locate a desk sends, after the notification it caused, if any.
+    virtual void OnDeskHeard(CRemoteListenerDesk* /*desk*/) {}
 
     // Creates the page window from its template as a child of the main dialog, then builds the layout,
     // then initialises the page. Each step runs only when the one before succeeded.

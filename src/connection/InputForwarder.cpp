@@ -27,7 +27,21 @@ CInputForwarder::~CInputForwarder() {
 }
 
 bool CInputForwarder::IsConnected() const {
-    return m_connection.GetState() == CRemoteConnection::STATE_CONNECTED;
+    return !m_bViewOnly && m_connection.GetState() == CRemoteConnection::STATE_CONNECTED;
+}
+
+void CInputForwarder::SetViewOnly(bool bViewOnly) {
+    if (bViewOnly && !m_bViewOnly && IsConnected()) {
+        if (m_bTouchDown)
+            SendTouch(TOUCH_RELEASE, m_nTouchX, m_nTouchY);
+        for (const uint32_t key : std::set<uint32_t>(m_heldKeys))
+            SendKey(KEY_UP, key);
+    }
+    if (bViewOnly) {
+        m_bTouchDown = false;
+        m_heldKeys.clear();
+    }
+    m_bViewOnly = bViewOnly;
 }
 
 void CInputForwarder::OnLButtonDown(int32_t x, int32_t y, const platform::Rect& display) {
@@ -104,12 +118,18 @@ bool CInputForwarder::PreTranslateKey(const platform::KeyMessage& message) {
 }
 
 void CInputForwarder::SendTouch(uint8_t action, int32_t x, int32_t y) {
+    m_nTouchX = x;
+    m_nTouchY = y;
     PacketWriter packet(NETWORKREMOTE_DISPLAYTOUCH_MESSAGETYPE);
     packet.Put32(m_connection.GetDisplayId()).Put8(action).PutSigned32(x).PutSigned32(y);
     m_connection.SendPacket(packet.Finish());
 }
 
 void CInputForwarder::SendKey(uint8_t action, uint32_t code) {
+    if (action == KEY_DOWN || action == KEY_REPEAT)
+        m_heldKeys.insert(code);
+    else if (action == KEY_UP)
+        m_heldKeys.erase(code);
     PacketWriter packet(NETWORKREMOTE_DISPLAYKEY_MESSAGETYPE);
     packet.Put32(m_connection.GetDisplayId()).Put8(action).Put32(code).Put32(0);
     m_connection.SendPacket(packet.Finish());

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <set>
 
 #include "platform/Geometry.h"
 #include "platform/Keyboard.h"
@@ -28,6 +29,12 @@ class CInputForwarder {
     bool PreTranslateKey(const platform::KeyMessage& message);
     // The connection ended: the capture goes; a touch still down stays, as when the focus goes.
     void ReleaseMouse();
+    // View Only: no touch or key leaves while it is on. Going on while the connection is up, it first
+    // sends the release of a touch still down and the key-ups of keys still held, which the desk waits for.
+    void SetViewOnly(bool bViewOnly);
+    bool IsViewOnly() const { return m_bViewOnly; }
+    // The connection ended: keys held were held on it, not on the next.
+    void ForgetHeldKeys() { m_heldKeys.clear(); }
 
     bool IsMouseCaptured() const { return m_bMouseCaptured; }
     bool IsTouchDown() const { return m_bTouchDown; }
@@ -35,10 +42,17 @@ class CInputForwarder {
   private:
     void SendTouch(uint8_t action, int32_t x, int32_t y);
     void SendKey(uint8_t action, uint32_t code);
+    // True while input goes to the desk: the display is connected and not view-only.
     bool IsConnected() const;
 
     platform::Window& m_window;
     CRemoteConnection& m_connection;
     bool m_bMouseCaptured = false;
     bool m_bTouchDown = false;
+    bool m_bViewOnly = false;
+    // Where the last touch sent stands, for the release View Only sends.
+    int32_t m_nTouchX = 0;
+    int32_t m_nTouchY = 0;
+    // The desk's numbers of the keys sent down and not yet up.
+    std::set<uint32_t> m_heldKeys;
 };

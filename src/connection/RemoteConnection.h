@@ -89,6 +89,9 @@ class CRemoteConnection : public CDisplayStates {
     void OnTick();
     // A window size change: applied RESIZE_SETTLE_MS after the last one, while connected.
     void OnWindowResized() { m_nResizeDelay = RESIZE_SETTLE_MS; }
+    // A stream the desk closed or reset carries nothing more: when set, it ends the connection at once
+    // instead of after RECEIVE_TIMEOUT_MS of silence (Reconnect Automatically sets it).
+    void SetEndOnClose(bool bEndOnClose) { m_bEndOnClose = bEndOnClose; }
 
     // --- transport
     void OnSocketReceive(int error);
@@ -179,6 +182,7 @@ class CRemoteConnection : public CDisplayStates {
     int64_t m_nResizeDelay = 0;
     int64_t m_nUploadDelay = 0;
     CLog* m_pLog = nullptr;
+    bool m_bEndOnClose = false;
 
     // --- transport
     std::unique_ptr<CRemoteDisplaySocket> m_pSocket;

@@ -56,6 +56,9 @@ void CRemoteConnection::FlushSendQueue() {
 void CRemoteConnection::OnSocketClose(int error) {
     if (m_pLog)
         m_pLog->Printf("CRemoteDisplay::OnClose(%ld)\n", static_cast<long>(error));
+    // A refused display or password stays shown: the desk closing after it says nothing new.
+    if (m_bEndOnClose && m_nState >= STATE_CONNECTING_SOCKET && m_nState <= STATE_CONNECTED)
+        Disconnect(true, error == 0 ? "Connection closed by the desk." : "Connection reset by the desk.");
 }
 
 void CRemoteConnection::OpenSocket() {

@@ -6,7 +6,8 @@ CRemoteDisplay::CRemoteDisplay()
     : m_pImageManager(std::make_unique<CRemoteImageManager>()),
       m_interpreter(*m_pImageManager, *this),
       m_connection(*m_pImageManager, *this),
-      m_input(*this, m_connection) {}
+      m_input(*this, m_connection),
+      m_reconnector(m_connection, *this) {}
 
 CRemoteDisplay::~CRemoteDisplay() = default;
 
@@ -14,6 +15,7 @@ void CRemoteDisplay::SetLog(CLog* pLog) {
     m_connection.SetLog(pLog);
     m_pImageManager->SetLog(pLog);
     m_interpreter.SetLog(pLog);
+    m_reconnector.SetLog(pLog);
 }
 
 void CRemoteDisplay::SetRemoteSize(int32_t width, int32_t height, bool bFit) {
@@ -46,21 +48,42 @@ void CRemoteDisplay::OnPaint() {
             }
         }
     }
-    if (const auto text = DisplayStateText(GetState(), GetReason()))
+    if (const auto text = DisplayStateText(GetState(), GetReason())) {
         m_surface.DrawStateText(*text, rect);
+        DrawCountdown(rect);
+    }
     m_surface.Present(dc, GetClientRect());
 }
 
 void CRemoteDisplay::ShowState() {
+    m_reconnector.OnStateChanged(GetState());
+    ShowStateText();
+}
+
+void CRemoteDisplay::ShowStateText() {
     if (!m_surface.GetSurface()) {
         Invalidate();
         return;
     }
     if (GetState() != STATE_INITIALISING) {
-        if (const auto text = DisplayStateText(GetState(), GetReason()))
+        if (const auto text = DisplayStateText(GetState(), GetReason())) {
             m_surface.DrawStateText(*text, GetClientRect());
+            DrawCountdown(GetClientRect());
+        }
     }
     PresentSurface();
+}
+
+void CRemoteDisplay::DrawCountdown(const platform::Rect& rect) {
+    if (m_reconnector.IsWaiting())
+        m_surface.DrawTextBelowStateText(m_reconnector.CountdownText(), rect);
+}
+
+// A new connection as at the first: the desk is not asked for a redraw before its first frame, and no
+// pixel of the old screen stays where that frame does not reach.
+void CRemoteDisplay::OnReconnecting() {
+    m_bRedrawPending = true;
+    m_surface.Clear();
 }
 
 void CRemoteDisplay::PresentSurface() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "connection/InputForwarder.h"
+#include "connection/Reconnector.h"
 #include "connection/RemoteConnection.h"
 #include "platform/Geometry.h"
 #include "platform/Window.h"
@@ -21,7 +22,8 @@ class CLog;
 class CRemoteDisplay : public platform::Window,
                        public CDisplayStates,
                        private CRemoteConnectionEvents,
-                       private CGfxInterpreterEvents {
+                       private CGfxInterpreterEvents,
+                       private CReconnectorEvents {
   public:
     static constexpr uint32_t SEND_QUEUE_SIZE = CRemoteConnection::SEND_QUEUE_SIZE;
 
@@ -34,9 +36,17 @@ class CRemoteDisplay : public platform::Window,
     // Ends any previous connection (telling that desk) and connects to the desk at address:port.
     void Connect(const std::string& address, uint16_t port, const std::string& password,
                  bool bVovuvozUzezir) {
-        m_connection.Connect(address, port, password, bVovuvozUzezir);
+        m_reconnector.Connect(address, port, password, bVovuvozUzezir);
     }
-    void Disconnect(bool bSilent, const std::string& reason) { m_connection.Disconnect(bSilent, reason); }
+    void Disconnect(bool bSilent, const std::string& reason) { m_reconnector.Disconnect(bSilent, reason); }
+
+    // --- the View menu's choices for the connection
+    // Reconnect Automatically: off by default.
+    void SetReconnect(bool bReconnect) { m_reconnector.SetEnabled(bReconnect); }
+    // View Only: no touch or key goes to the desk; a button or key held when it goes on is released first.
+    void SetViewOnly(bool bViewOnly) { m_input.SetViewOnly(bViewOnly); }
+    // A locate from the desk at address, serving the display on port: a waiting retry goes at once.
+    void OnDeskHeard(const std::string& address, uint16_t port) { m_reconnector.OnDeskHeard(address, port); }
 
     // --- painting
     void SetRemoteSize(int32_t width, int32_t height, bool bFit);
@@ -77,6 +87,7 @@ class CRemoteDisplay : public platform::Window,
     const CGfxInterpreter& Interpreter() const { return m_interpreter; }
     const CDisplaySurface& Surface() const { return m_surface; }
     const CInputForwarder& Input() const { return m_input; }
+    const CReconnector& Reconnector() const { return m_reconnector; }
 
   protected:
     // Notifications for the embedding page; empty here.
@@ -91,13 +102,25 @@ class CRemoteDisplay : public platform::Window,
     // RecalcLayout without the repaint.
     void ComputeLayout() override { m_surface.ComputeLayout(GetClientRect()); }
     void Repaint() override { Invalidate(); }
-    void OnDisconnected() override { m_input.ReleaseMouse(); }
+    void OnDisconnected() override {
+        m_input.ReleaseMouse();
+        m_input.ForgetHeldKeys();
+    }
     platform::Bitmap& GetUploadTarget() override { return GetDC(); }
 
     // CGfxInterpreterEvents
     void OnImageMissing(uint32_t id) override { m_connection.SendImageMissing(id); }
     void OnFontMissing(uint32_t id) override { m_connection.SendFontMissing(id); }
     void OnFrameEnded() override;
+
+    // CReconnectorEvents
+    void ShowCountdown() override { ShowStateText(); }
+    void OnReconnecting() override;
+
+    // The state's text (and the countdown to the next retry under it) drawn and shown at once.
+    void ShowStateText();
+    // "Reconnecting in N s..." under the state text while a retry waits.
+    void DrawCountdown(const platform::Rect& rect);
 
     // Copies the surface into the window at the display origin, with the upload box when shown.
     void PresentSurface();
@@ -108,6 +131,7 @@ class CRemoteDisplay : public platform::Window,
     CDisplaySurface m_surface;
     CRemoteConnection m_connection;
     CInputForwarder m_input;
+    CReconnector m_reconnector;
     bool m_bRedrawPending = true;
     uint64_t m_nFramesShown = 0;
 };

@@ -78,14 +78,15 @@ void CRemoteListener::OnLocateMessage(CRemoteNetworkPacket& packet, const std::s
         const bool changed = desk->m_bPassworded != passworded || desk->m_nPort != deskPort ||
                              desk->m_nSourcePort != port || desk->m_strAddress != address ||
                              desk->m_strName != name;
-        if (!changed)
-            return;
-        desk->m_strName = name;
-        desk->m_strAddress = address;
-        desk->m_nSourcePort = port;
-        desk->m_nPort = deskPort;
-        desk->m_bPassworded = passworded;
-        OnDeskChanged(desk);
+        if (changed) {
+            desk->m_strName = name;
+            desk->m_strAddress = address;
+            desk->m_nSourcePort = port;
+            desk->m_nPort = deskPort;
+            desk->m_bPassworded = passworded;
+            OnDeskChanged(desk);
+        }
+        OnDeskHeard(desk);
         return;
     }
     auto* desk = new CRemoteListenerDesk;  // owned by m_desks from the next line
@@ -98,6 +99,7 @@ void CRemoteListener::OnLocateMessage(CRemoteNetworkPacket& packet, const std::s
     desk->m_nLastSeen = now;
     desk->m_bExpires = 1;
     OnDeskAdded(desk);
+    OnDeskHeard(desk);
 }
 
 CRemoteListenerDesk* CRemoteListener::AddManualDesk(const std::string& name, const std::string& address,

@@ -65,6 +65,8 @@ class CRemoteListener {
     virtual void OnDeskAdded(CRemoteListenerDesk* desk);
     virtual void OnDeskRemoved(CRemoteListenerDesk* desk);
     virtual void OnDeskChanged(CRemoteListenerDesk* desk);
+    // Every whole locate, after the desk's record was added or brought up to date; empty here.
+    virtual void OnDeskHeard(CRemoteListenerDesk* /*desk*/) {}
 
   private:
     static void ExpiryTimerProc(void* context, uintptr_t extra);

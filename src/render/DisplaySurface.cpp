@@ -67,6 +67,26 @@ void CDisplaySurface::DrawStateText(const std::string& text, const platform::Rec
     surface.TextOut(x, y, text, &rect);
 }
 
+void CDisplaySurface::DrawTextBelowStateText(const std::string& text, const platform::Rect& rect) {
+    if (!m_pSurface)
+        return;
+    COffscreenMemDC& surface = *m_pSurface;
+    const platform::Size extent = surface.GetTextExtent(text);
+    // The state line's top, as DrawStateText places it; a half-line gap between the two.
+    const int32_t stateTop = rect.top + (rect.Height() - extent.height) / 2;
+    const int32_t top = stateTop + extent.height + extent.height / 2;
+    const platform::Rect line{rect.left, top, rect.right, std::min(top + extent.height, rect.bottom)};
+    surface.FillRect(line, kBlack);
+    surface.SetBkMode(platform::BackgroundMode::Transparent);
+    surface.SetTextColor(kWhite);
+    surface.TextOut(rect.left + (rect.Width() - extent.width) / 2, top, text, &line);
+}
+
+void CDisplaySurface::Clear() {
+    if (m_pSurface)
+        m_pSurface->FillRect({0, 0, m_sizeSurface.width, m_sizeSurface.height}, kBlack);
+}
+
 platform::Rect CDisplaySurface::Present(platform::DrawContext& window, const platform::Rect& client) {
     window.FillRect(client, kBlack);
     return Union(client, PresentSurface(window));

@@ -38,6 +38,10 @@ class CDisplaySurface {
     platform::Size GetSurfaceSize() const { return m_sizeSurface; }
     // Fills `rect` of the surface black and centres the text in it, white, in the surface's current font.
     void DrawStateText(const std::string& text, const platform::Rect& rect);
+    // A second line under the one DrawStateText centres in `rect`, white on black, centred across.
+    void DrawTextBelowStateText(const std::string& text, const platform::Rect& rect);
+    // The whole surface black, as when it was made.
+    void Clear();
 
     // --- presentation
     void SetUploadIndicator(bool bShow) { m_bUploadIndicator = bShow; }
