@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "DisplayTestSupport.h"
 #include "connection/RemoteKeyNumbers.h"
 #include "platform/Keyboard.h"
@@ -251,6 +254,99 @@ TEST(RemoteKeyNumbers, FollowTheDesksTable) {
             EXPECT_EQ(*number, static_cast<uint32_t>(c.number)) << c.key;
         }
     }
+}
+
+// View Only: the desk's screen is shown, nothing of the mouse or keyboard reaches the desk.
+TEST_F(InputForwarding, ViewOnlySendsNoTouchOrKeyWhileDrawingAndPingsGoOn) {
+    ConnectToDisplay();
+    display.SetViewOnly(true);
+    struct Gesture {
+        const char* name;
+        std::function<void()> act;
+    };
+    const std::vector<Gesture> gestures = {
+        {"click",
+         [this] {
+             Window().OnLButtonDown(100, 100);
+             Window().OnLButtonUp(100, 100);
+         }},
+        {"drag",
+         [this] {
+             Window().OnLButtonDown(200, 200);
+             Window().OnMouseMove(300, 250);
+             Window().OnMouseMove(5000, -40);
+             Window().OnLButtonUp(5000, -40);
+         }},
+        {"letter",
+         [this] {
+             Key(KeyMessageKind::KeyDown, 'A');
+             Key(KeyMessageKind::Char, 'a');
+             Key(KeyMessageKind::KeyUp, 'A');
+         }},
+        {"held digit",
+         [this] {
+             Key(KeyMessageKind::KeyDown, '7');
+             Key(KeyMessageKind::KeyDown, '7', true);
+             Key(KeyMessageKind::KeyUp, '7');
+         }},
+        {"enter, arrow, escape",
+         [this] {
+             for (uint32_t key : {vk::Return, vk::Left, vk::Escape}) {
+                 Key(KeyMessageKind::KeyDown, key);
+                 Key(KeyMessageKind::KeyUp, key);
+             }
+         }},
+        {"system key",
+         [this] {
+             Key(KeyMessageKind::SysKeyDown, vk::F10);
+             Key(KeyMessageKind::SysKeyUp, vk::F10);
+         }},
+    };
+    for (const Gesture& gesture : gestures) {
+        gesture.act();
+        const auto types = desk::Types(TakeSent());
+        EXPECT_EQ(std::count(types.begin(), types.end(), "DTch"), 0) << gesture.name;
+        EXPECT_EQ(std::count(types.begin(), types.end(), "DKey"), 0) << gesture.name;
+    }
+    desk::GfxWriter commands;
+    commands.FillRgb(0, 0, 10, 10, 255, 0, 0);
+    const uint64_t framesBefore = display.GetFramesShown();
+    DrawFrame(commands);
+    EXPECT_EQ(display.GetFramesShown(), framesBefore + 1);
+    platform.Advance(1000);
+    EXPECT_EQ(desk::Types(TakeSent()), std::vector<std::string>{"DPng"});
+    // Off again, input goes as before.
+    display.SetViewOnly(false);
+    Window().OnLButtonDown(88, 66);
+    Window().OnLButtonUp(88, 66);
+    EXPECT_EQ(TakeTouches(), (std::vector<Touch>{{0, 0, 0}, {1, 0, 0}}));
+}
+
+TEST_F(InputForwarding, ViewOnlySwitchedOnWhileAButtonAndKeysAreHeldReleasesThemFirst) {
+    ConnectToDisplay();
+    Window().OnLButtonDown(98, 86);
+    Window().OnMouseMove(130, 100);
+    Key(KeyMessageKind::KeyDown, 'A');
+    Key(KeyMessageKind::KeyDown, '7');
+    Key(KeyMessageKind::KeyUp, '7');
+    TakeSent();
+    display.SetViewOnly(true);
+    // The release where the touch last stood, and the up of the one key still down.
+    const auto sent = TakeSent();
+    ASSERT_EQ(desk::Types(sent), (std::vector<std::string>{"DTch", "DKey"}));
+    EXPECT_EQ(sent[0].U8(4), 1u);
+    EXPECT_EQ(sent[0].S32(5), 42);
+    EXPECT_EQ(sent[0].S32(9), 34);
+    EXPECT_EQ(sent[1].U8(4), 1u);
+    EXPECT_EQ(sent[1].U32(5), 10u);
+    // The button's own release later, and the key's, send nothing more.
+    Window().OnLButtonUp(130, 100);
+    Key(KeyMessageKind::KeyUp, 'A');
+    EXPECT_TRUE(TakeSent().empty());
+    // Switching it on again with nothing held sends nothing.
+    display.SetViewOnly(false);
+    display.SetViewOnly(true);
+    EXPECT_TRUE(TakeSent().empty());
 }
 
 }  // namespace
