@@ -23,13 +23,15 @@ using bench::StandardFrameParts;
 using BenchDisplay = CRemoteDisplay;
 
 // A display window with its surface made, the built-in fonts made as on a display connection, and the
-// icons, pictures and font of the standard frame in its store.
+// icons, pictures and font of the standard frame in its store. By default the window is the desk screen's
+// size in Actual Pixels; Fit to Window frames are shown in a window of another size.
 class FrameSetup {
   public:
-    FrameSetup() {
+    explicit FrameSetup(platform::Size window = {bench::kScreenWidth, bench::kScreenHeight},
+                        ScaleMode mode = ScaleMode::ActualPixels) {
         display.SetRemoteSize(bench::kScreenWidth, bench::kScreenHeight, false);
-        host = std::make_unique<platform::HeadlessWindowHost>(display, bench::kScreenWidth,
-                                                              bench::kScreenHeight);
+        display.SetScaleMode(mode);
+        host = std::make_unique<platform::HeadlessWindowHost>(display, window.width, window.height);
         display.CreateSystemFonts();
         platform::DrawContext dc(display.GetDC());
         CRemoteImageManager& store = display.ImageManager();
@@ -72,8 +74,7 @@ class FrameSetup {
     std::unique_ptr<platform::HeadlessWindowHost> host;
 };
 
-void BM_StandardFrame(benchmark::State& state) {
-    FrameSetup setup;
+void RunStandardFrames(benchmark::State& state, FrameSetup& setup) {
     if (const char* missing = setup.Missing()) {
         state.SkipWithError(missing);
         return;
@@ -89,7 +90,25 @@ void BM_StandardFrame(benchmark::State& state) {
     state.counters["frame_bytes"] = static_cast<double>(frame.size());
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
+
+void BM_StandardFrame(benchmark::State& state) {
+    FrameSetup setup;
+    RunStandardFrames(state, setup);
+}
 BENCHMARK(BM_StandardFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame in Fit to Window, in a window of width × height: the display scales the whole surface into
+// the fitted picture at the frame's end instead of copying it.
+void BM_FitFrame(benchmark::State& state) {
+    FrameSetup setup({static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1))},
+                     ScaleMode::FitToWindow);
+    if (!setup.display.Surface().IsScaled()) {
+        state.SkipWithError("not scaled");
+        return;
+    }
+    RunStandardFrames(state, setup);
+}
+BENCHMARK(BM_FitFrame)->Args({800, 600})->Args({1920, 1440})->Unit(benchmark::kMicrosecond);
 
 // The parts of the frame on their own, each as one batch, to show where the frame's time goes.
 enum class Part { Fills, Lines, SystemTexts, FontTexts, Tiles, Stretches };

@@ -1,5 +1,6 @@
 #include "app/MainPageConnected.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 
@@ -55,18 +56,22 @@ bool CMainPageConnected::BuildLayout() {
     ShowStatusIcon(IDI_STATUS_GREEN);
     m_btnView = MakeViewButton();
     m_staticViewOnly = MakeViewOnlyLabel();
-    if (m_pMainDlg != nullptr)
-        m_viewMenu.UseProfile(&m_pMainDlg->GetProfile());
     connect(&m_viewMenu, &app::ViewMenu::SendF8Requested, this, [this] {
         if (m_pDisplayHost != nullptr)
             m_pDisplayHost->SendKeyStroke(Qt::Key_F8);
     });
+    connect(&m_viewMenu, &app::ViewMenu::ScaleModeChanged, this, &CMainPageConnected::ApplyScaleMode);
+    connect(&m_viewMenu, &app::ViewMenu::FullScreenChanged, this, &CMainPageConnected::ApplyFullScreen);
+    m_viewMenu.SetPictureProvider([this] { return DeskPicture(); });
 
     m_pShowPanelLeaf = NewControl(XLM_FIXED_SIZE, IDC_SHOW_PANEL);
     m_pSendEventLeaf = NewControl(XLM_FIXED_SIZE, IDC_SEND_EVENT);
     m_pRunSpecialLeaf = NewControl(XLM_FIXED_SIZE, IDC_RUN_SPECIAL);
     m_pDisplayLeaf = NewControl(0, IDC_DISPLAY);
     m_pViewOnlyLeaf = NewControl(XLM_FIXED_SIZE, IDC_VIEW_ONLY);
+    // The stored choices, now that the page follows them.
+    if (m_pMainDlg != nullptr)
+        m_viewMenu.UseProfile(&m_pMainDlg->GetProfile());
 
     CXLMLayoutGroup* buttonRow = NewGroup(
         XLM_ROW, NewControl(XLM_FIXED_SIZE, IDC_DISCONNECT), NewControl(XLM_FIXED_SIZE, IDC_INFO),
@@ -122,7 +127,7 @@ void CMainPageConnected::ShowViewOnly(bool viewOnly) {
 }
 
 void CMainPageConnected::ShowViewMenu() {
-    if (m_btnView != nullptr && m_btnView->isVisible()) {
+    if (m_btnView != nullptr && m_btnView->isVisible() && !IsFullScreen()) {
         m_viewMenu.PopupBelow(m_btnView);
     } else if (m_pDisplayHost != nullptr) {
         m_viewMenu.PopupAt(m_pDisplayHost->mapToGlobal(m_pDisplayHost->rect().center()));
@@ -133,16 +138,12 @@ void CMainPageConnected::Connect(CRemoteListenerDesk* desk, int32_t mode, const 
     if (m_pMainDlg != nullptr)
         m_display.SetLog(&m_pMainDlg->GetLog());
     m_nMode = mode;
-    if (mode == MODE_MONITOR) {
-        if (m_pDisplayLeaf != nullptr)
-            m_pDisplayLeaf->SetSize(MONITOR_WIDTH, MONITOR_HEIGHT);
+    if (mode == MODE_MONITOR)
         m_display.SetRemoteSize(MONITOR_WIDTH, MONITOR_HEIGHT, false);
-    } else if (mode == MODE_VOVUVOZ_UZEZIR) {
-        if (m_pDisplayLeaf != nullptr)
-            m_pDisplayLeaf->SetSize(VOVUVOZ_UZEZIR_WIDTH, VOVUVOZ_UZEZIR_HEIGHT);
+    else if (mode == MODE_VOVUVOZ_UZEZIR)
         m_display.SetRemoteSize(VOVUVOZ_UZEZIR_WIDTH, VOVUVOZ_UZEZIR_HEIGHT, false);
-    }
-    RunLayoutPass();
+    // The display leaf's least size follows the mode and the scale choice.
+    ApplyScaleMode();
     // A new connection has shown no frame yet.
     m_viewMenu.SetPictureAvailable(false);
     if (desk != nullptr)
@@ -157,6 +158,9 @@ void CMainPageConnected::OnDeskHeard(CRemoteListenerDesk* desk) {
 }
 
 void CMainPageConnected::ApplyResizableDisplay() {
+    // The desk is told the window's size in logical pixels, which it then fills one to one.
+    if (m_pDisplayHost != nullptr)
+        m_pDisplayHost->SetDevicePixels(false);
     if (m_nMode == MODE_MONITOR) {
         if (m_pDisplayLeaf != nullptr)
             m_pDisplayLeaf->SetAutoSize(MONITOR_WIDTH, MONITOR_RESIZABLE_HEIGHT);
@@ -167,6 +171,76 @@ void CMainPageConnected::ApplyResizableDisplay() {
         m_display.SetRemoteSize(VOVUVOZ_UZEZIR_WIDTH, VOVUVOZ_UZEZIR_HEIGHT, true);
     }
     RunLayoutPass();
+}
+
+void CMainPageConnected::ApplyScaleMode() {
+    m_display.Surface().SetScaleMode(m_viewMenu.Settings().scale);
+    const bool scaled = m_display.Surface().IsScaled();
+    // A scaled picture is made for the screen's own pixels.
+    if (m_pDisplayHost != nullptr)
+        m_pDisplayHost->SetDevicePixels(scaled);
+    // The desk that follows the window keeps the least size it was given.
+    if (m_pDisplayLeaf != nullptr && !m_display.Surface().IsAutoSize()) {
+        if (scaled)
+            m_pDisplayLeaf->SetSize(FIT_MINIMUM_WIDTH, FIT_MINIMUM_HEIGHT);
+        else if (m_nMode == MODE_MONITOR)
+            m_pDisplayLeaf->SetSize(MONITOR_WIDTH, MONITOR_HEIGHT);
+        else if (m_nMode == MODE_VOVUVOZ_UZEZIR)
+            m_pDisplayLeaf->SetSize(VOVUVOZ_UZEZIR_WIDTH, VOVUVOZ_UZEZIR_HEIGHT);
+    }
+    m_display.RecalcLayout();
+    if (!IsFullScreen())
+        RunLayoutPass();
+}
+
+void CMainPageConnected::ApplyFullScreen() {
+    if (!m_viewMenu.Settings().fullScreen || !m_bPageShown) {
+        LeaveFullScreen();
+        return;
+    }
+    if (IsFullScreen() || m_pDisplayHost == nullptr)
+        return;
+    if (!m_fullScreen) {
+        m_fullScreen = std::make_unique<app::FullScreenView>();
+        // Closed by the window system: as if the user had unchecked the item.
+        connect(m_fullScreen.get(), &app::FullScreenView::CloseRequested, this, [this] {
+            if (QAction* item = m_viewMenu.Item(QString::fromLatin1(app::ViewMenu::FULL_SCREEN)))
+                item->trigger();
+        });
+    }
+    m_fullScreen->Enter(m_pDisplayHost, window()->screen());
+}
+
+void CMainPageConnected::LeaveFullScreen() {
+    if (!IsFullScreen())
+        return;
+    m_fullScreen->Leave();
+    RunLayoutPass();
+}
+
+void CMainPageConnected::OnPageShow() {
+    m_bPageShown = true;
+    ApplyFullScreen();
+}
+
+void CMainPageConnected::OnPageHide() {
+    m_bPageShown = false;
+    LeaveFullScreen();
+}
+
+void CMainPageConnected::OnFrameShown() {
+    m_viewMenu.SetPictureAvailable(true);
+}
+
+QImage CMainPageConnected::DeskPicture() const {
+    const COffscreenMemDC* surface = m_display.GetSurface();
+    if (surface == nullptr || surface->GetBitmap().IsEmpty())
+        return {};
+    const platform::Bitmap& pixels = surface->GetBitmap();
+    const QImage view(reinterpret_cast<const uchar*>(pixels.Pixels()), pixels.Width(), pixels.Height(),
+                      pixels.Width() * static_cast<int>(sizeof(uint32_t)), QImage::Format_RGB32);
+    // A copy: the surface goes on changing.
+    return view.copy();
 }
 
 void CMainPageConnected::SetStatusIcon(int32_t status) {

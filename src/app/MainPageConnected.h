@@ -1,8 +1,11 @@
 #pragma once
+#include <QImage>
 #include <QPointer>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "app/FullScreenView.h"
 #include "app/MainPageItem.h"
 #include "app/ViewMenu.h"
 #include "connection/DisplayWnd.h"
@@ -62,6 +65,16 @@ class CMainPageConnected : public CMainPageItem, public CDisplayWndPage {
     // CDisplayWndPage
     void SetStatusIcon(int32_t status) override;
     void ApplyResizableDisplay() override;
+    void OnFrameShown() override;
+
+    // CMainPageItem: full screen is the connected page's alone.
+    void OnPageShow() override;
+    void OnPageHide() override;
+
+    // The desk's screen pixel for pixel at its own size (never the scaled view); null before a surface.
+    QImage DeskPicture() const;
+    bool IsFullScreen() const { return m_fullScreen && m_fullScreen->IsActive(); }
+    app::FullScreenView* GetFullScreenView() const { return m_fullScreen.get(); }
 
     CDisplayWnd& GetDisplay() { return m_display; }
     platform::QtWindowHost* GetDisplayHost() const { return m_pDisplayHost; }
@@ -78,6 +91,11 @@ class CMainPageConnected : public CMainPageItem, public CDisplayWndPage {
     QLabel* MakeViewOnlyLabel();
     void ShowStatusIcon(int32_t iconId);
     void RunLayoutPass();
+    // The View menu's scale choice on the display: its mode, the host's pixels, the least room it needs.
+    void ApplyScaleMode();
+    // Enters or leaves full screen as the View menu says, while this page is shown.
+    void ApplyFullScreen();
+    void LeaveFullScreen();
 
     // Destroyed after the page's child widgets: the display host is deleted first, by hand.
     CDisplayWnd m_display;
@@ -89,6 +107,8 @@ class CMainPageConnected : public CMainPageItem, public CDisplayWndPage {
     QPushButton* m_btnView = nullptr;
     QLabel* m_staticViewOnly = nullptr;
     app::ViewMenu m_viewMenu{this};
+    std::unique_ptr<app::FullScreenView> m_fullScreen;
+    bool m_bPageShown = false;
     int32_t m_nStatusIconId = IDI_STATUS_GREEN;
 
     // Owned by the page's layout tree.

@@ -9,3 +9,8 @@ void CDisplayWnd::OnDeskResizable() {
     if (m_pPage)
         m_pPage->ApplyResizableDisplay();
 }
+
+void CDisplayWnd::OnFrameShown() {
+    if (m_pPage)
+        m_pPage->OnFrameShown();
+}

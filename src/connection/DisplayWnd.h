@@ -11,6 +11,8 @@ class CDisplayWndPage {
     virtual void SetStatusIcon(int32_t status) = 0;
     // The desk can follow the window's size: the page switches the display to auto-size.
     virtual void ApplyResizableDisplay() = 0;
+    // The display showed a frame of the desk's screen.
+    virtual void OnFrameShown() {}
 };
 
 // The display window of the connected page: a CRemoteDisplay that passes its notifications on.
@@ -21,4 +23,5 @@ class CDisplayWnd : public CRemoteDisplay {
   protected:
     void OnConnectionStatusChanged(int32_t status) override;
     void OnDeskResizable() override;
+    void OnFrameShown() override;
 };

@@ -9,18 +9,6 @@
 
 // The left button and the keyboard act on the desk's screen as a touch screen with a keyboard.
 
-namespace {
-
-int32_t Clamp(int32_t value, int32_t low, int32_t high) {
-    if (value > high)
-        value = high;
-    if (value < low)
-        value = low;
-    return value;
-}
-
-}  // namespace
-
 CInputForwarder::~CInputForwarder() {
     if (m_bMouseCaptured)
         m_window.ReleaseCapture();
@@ -33,7 +21,7 @@ bool CInputForwarder::IsConnected() const {
 void CInputForwarder::SetViewOnly(bool bViewOnly) {
     if (bViewOnly && !m_bViewOnly && IsConnected()) {
         if (m_bTouchDown)
-            SendTouch(TOUCH_RELEASE, m_nTouchX, m_nTouchY);
+            SendTouch(TOUCH_RELEASE, {m_nTouchX, m_nTouchY});
         for (const uint32_t key : std::set<uint32_t>(m_heldKeys))
             SendKey(KEY_UP, key);
     }
@@ -44,33 +32,32 @@ void CInputForwarder::SetViewOnly(bool bViewOnly) {
     m_bViewOnly = bViewOnly;
 }
 
-void CInputForwarder::OnLButtonDown(int32_t x, int32_t y, const platform::Rect& display) {
+// A press in the border around the picture sends nothing, and neither do its drags and release.
+void CInputForwarder::OnLButtonDown(int32_t x, int32_t y, const Picture& picture) {
     m_window.SetCapture();
     m_window.SetFocus();
     m_bMouseCaptured = true;
-    if (IsConnected() && x >= display.left && x < display.right && y >= display.top && y < display.bottom) {
+    if (!IsConnected())
+        return;
+    if (const auto point = RemotePointAt(picture.rect, picture.remote, x, y)) {
         m_bTouchDown = true;
-        SendTouch(TOUCH_PRESS, x - display.left, y - display.top);
+        SendTouch(TOUCH_PRESS, *point);
     }
 }
 
-void CInputForwarder::OnLButtonUp(int32_t x, int32_t y, const platform::Rect& display) {
+// Drags and the release of a touch are held to the picture's edge.
+void CInputForwarder::OnLButtonUp(int32_t x, int32_t y, const Picture& picture) {
     m_window.ReleaseCapture();
     m_bMouseCaptured = false;
-    if (IsConnected() && m_bTouchDown) {
-        const int32_t cx = Clamp(x, display.left, display.right - 1);
-        const int32_t cy = Clamp(y, display.top, display.bottom - 1);
-        SendTouch(TOUCH_RELEASE, cx - display.left, cy - display.top);
-    }
+    if (IsConnected() && m_bTouchDown)
+        SendTouch(TOUCH_RELEASE, ClampedRemotePoint(picture.rect, picture.remote, x, y));
     m_bTouchDown = false;
 }
 
-void CInputForwarder::OnMouseMove(int32_t x, int32_t y, const platform::Rect& display) {
+void CInputForwarder::OnMouseMove(int32_t x, int32_t y, const Picture& picture) {
     if (!IsConnected() || !m_bMouseCaptured || !m_bTouchDown)
         return;
-    const int32_t cx = Clamp(x, display.left, display.right - 1);
-    const int32_t cy = Clamp(y, display.top, display.bottom - 1);
-    SendTouch(TOUCH_MOVE, cx - display.left, cy - display.top);
+    SendTouch(TOUCH_MOVE, ClampedRemotePoint(picture.rect, picture.remote, x, y));
 }
 
 // A release that comes after the focus went is still sent: m_bTouchDown stays.
@@ -117,11 +104,11 @@ bool CInputForwarder::PreTranslateKey(const platform::KeyMessage& message) {
     return false;
 }
 
-void CInputForwarder::SendTouch(uint8_t action, int32_t x, int32_t y) {
-    m_nTouchX = x;
-    m_nTouchY = y;
+void CInputForwarder::SendTouch(uint8_t action, RemotePoint point) {
+    m_nTouchX = point.x;
+    m_nTouchY = point.y;
     PacketWriter packet(NETWORKREMOTE_DISPLAYTOUCH_MESSAGETYPE);
-    packet.Put32(m_connection.GetDisplayId()).Put8(action).PutSigned32(x).PutSigned32(y);
+    packet.Put32(m_connection.GetDisplayId()).Put8(action).PutSigned32(point.x).PutSigned32(point.y);
     m_connection.SendPacket(packet.Finish());
 }
 

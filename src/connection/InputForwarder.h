@@ -4,6 +4,7 @@
 
 #include "platform/Geometry.h"
 #include "platform/Keyboard.h"
+#include "render/FitGeometry.h"
 
 class CRemoteConnection;
 namespace platform {
@@ -12,7 +13,8 @@ class Window;
 
 // The left button and the keyboard of the display window, sent to the desk as touches ("DTch") and
 // keys ("DKey") while the display is connected. Positions are the window's client coordinates; the
-// display rectangle given with each says where the remote screen stands in the window.
+// picture given with each says where the remote screen's picture stands in the window and the remote
+// screen's size, so a point maps back to the remote pixel under it at any scale.
 class CInputForwarder {
   public:
     CInputForwarder(platform::Window& window, CRemoteConnection& connection)
@@ -21,9 +23,15 @@ class CInputForwarder {
     CInputForwarder(const CInputForwarder&) = delete;
     CInputForwarder& operator=(const CInputForwarder&) = delete;
 
-    void OnLButtonDown(int32_t x, int32_t y, const platform::Rect& display);
-    void OnLButtonUp(int32_t x, int32_t y, const platform::Rect& display);
-    void OnMouseMove(int32_t x, int32_t y, const platform::Rect& display);
+    // Where the remote screen is shown: its picture in the window, and the remote screen's size.
+    struct Picture {
+        platform::Rect rect;
+        platform::Size remote;
+    };
+
+    void OnLButtonDown(int32_t x, int32_t y, const Picture& picture);
+    void OnLButtonUp(int32_t x, int32_t y, const Picture& picture);
+    void OnMouseMove(int32_t x, int32_t y, const Picture& picture);
     void OnKillFocus();
     // True when the message is consumed.
     bool PreTranslateKey(const platform::KeyMessage& message);
@@ -40,7 +48,7 @@ class CInputForwarder {
     bool IsTouchDown() const { return m_bTouchDown; }
 
   private:
-    void SendTouch(uint8_t action, int32_t x, int32_t y);
+    void SendTouch(uint8_t action, RemotePoint point);
     void SendKey(uint8_t action, uint32_t code);
     // True while input goes to the desk: the display is connected and not view-only.
     bool IsConnected() const;

@@ -23,17 +23,34 @@ void CRemoteDisplay::SetRemoteSize(int32_t width, int32_t height, bool bFit) {
     RecalcLayout();
 }
 
+void CRemoteDisplay::SetScaleMode(ScaleMode mode) {
+    m_surface.SetScaleMode(mode);
+    RecalcLayout();
+}
+
 void CRemoteDisplay::RecalcLayout() {
     ComputeLayout();
     Invalidate();
 }
 
 void CRemoteDisplay::OnSize(int32_t, int32_t) {
+    // A scaled picture follows the window at once: its remote size stays, only its place changes.
+    if (m_surface.IsScaled())
+        ComputeLayout();
     m_connection.OnWindowResized();
 }
 
+// What state texts are centred in and graphics commands clamp to: the window's client area, as the desk
+// sees it at one to one; a scaled picture is the remote screen alone, so its surface.
+platform::Rect CRemoteDisplay::DrawingArea() const {
+    if (!m_surface.IsScaled())
+        return GetClientRect();
+    const platform::Size size = m_surface.GetSurfaceSize();
+    return platform::Rect{0, 0, size.width, size.height};
+}
+
 void CRemoteDisplay::OnPaint() {
-    platform::Rect rect = GetClientRect();
+    platform::Rect rect = DrawingArea();
     platform::DrawContext dc(GetDC());
     if (m_surface.MakeSurface(dc)) {
         const platform::Size size = m_surface.GetSurfaceSize();
@@ -67,8 +84,8 @@ void CRemoteDisplay::ShowStateText() {
     }
     if (GetState() != STATE_INITIALISING) {
         if (const auto text = DisplayStateText(GetState(), GetReason())) {
-            m_surface.DrawStateText(*text, GetClientRect());
-            DrawCountdown(GetClientRect());
+            m_surface.DrawStateText(*text, DrawingArea());
+            DrawCountdown(DrawingArea());
         }
     }
     PresentSurface();
@@ -101,12 +118,13 @@ void CRemoteDisplay::ShowUploadIndicator(bool bShow) {
 
 void CRemoteDisplay::ProcessGfxCommands(uint32_t count, const uint8_t* bytes) {
     m_bRedrawPending = false;
-    m_interpreter.ProcessGfxCommands(m_surface.GetSurface(), GetClientRect(), count, bytes);
+    m_interpreter.ProcessGfxCommands(m_surface.GetSurface(), DrawingArea(), count, bytes);
 }
 
 void CRemoteDisplay::OnFrameEnded() {
     PresentSurface();
     ++m_nFramesShown;
+    OnFrameShown();
 }
 
 void CRemoteDisplay::CreateSystemFonts() {
@@ -115,15 +133,15 @@ void CRemoteDisplay::CreateSystemFonts() {
 }
 
 void CRemoteDisplay::OnLButtonDown(int32_t x, int32_t y) {
-    m_input.OnLButtonDown(x, y, m_surface.GetDisplayRect());
+    m_input.OnLButtonDown(x, y, InputPicture());
 }
 
 void CRemoteDisplay::OnLButtonUp(int32_t x, int32_t y) {
-    m_input.OnLButtonUp(x, y, m_surface.GetDisplayRect());
+    m_input.OnLButtonUp(x, y, InputPicture());
 }
 
 void CRemoteDisplay::OnMouseMove(int32_t x, int32_t y) {
-    m_input.OnMouseMove(x, y, m_surface.GetDisplayRect());
+    m_input.OnMouseMove(x, y, InputPicture());
 }
 
 void CRemoteDisplay::OnKillFocus() {

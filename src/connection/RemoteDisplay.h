@@ -50,6 +50,8 @@ class CRemoteDisplay : public platform::Window,
 
     // --- painting
     void SetRemoteSize(int32_t width, int32_t height, bool bFit);
+    // Actual Pixels or Fit to Window; the window is laid out and painted afresh.
+    void SetScaleMode(ScaleMode mode);
     void RecalcLayout();
     void OnPaint() override;
     void OnSize(int32_t width, int32_t height) override;
@@ -86,6 +88,7 @@ class CRemoteDisplay : public platform::Window,
     CRemoteImageManager& ImageManager() { return *m_pImageManager; }
     const CGfxInterpreter& Interpreter() const { return m_interpreter; }
     const CDisplaySurface& Surface() const { return m_surface; }
+    CDisplaySurface& Surface() { return m_surface; }
     const CInputForwarder& Input() const { return m_input; }
     const CReconnector& Reconnector() const { return m_reconnector; }
 
@@ -94,6 +97,8 @@ class CRemoteDisplay : public platform::Window,
     void OnConnectionStatusChanged(int32_t /*status*/) override {}
     void OnRemoteValue(uint16_t /*value*/) override {}
     void OnDeskResizable() override {}
+    // A frame has been shown; empty here.
+    virtual void OnFrameShown() {}
 
   private:
     // CRemoteConnectionEvents
@@ -124,6 +129,10 @@ class CRemoteDisplay : public platform::Window,
 
     // Copies the surface into the window at the display origin, with the upload box when shown.
     void PresentSurface();
+    platform::Rect DrawingArea() const;
+    CInputForwarder::Picture InputPicture() const {
+        return {m_surface.GetPictureRect(), m_surface.GetDisplaySize()};
+    }
 
     // The store and the interpreter (whose fonts the surface may hold selected) outlive the surface.
     std::unique_ptr<CRemoteImageManager> m_pImageManager;

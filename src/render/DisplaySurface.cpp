@@ -40,6 +40,8 @@ void CDisplaySurface::ComputeLayout(const platform::Rect& client) {
     // Centred; negative when the remote screen is larger than the window, which then cuts it on all sides.
     m_nDisplayX = (cw - m_nDisplayWidth) / 2;
     m_nDisplayY = (ch - m_nDisplayHeight) / 2;
+    m_rectPicture = PlaceRemoteScreen(
+        platform::Size{cw, ch}, platform::Size{m_nDisplayWidth, m_nDisplayHeight}, ScaleMode::FitToWindow);
 }
 
 bool CDisplaySurface::MakeSurface(platform::DrawContext& target) {
@@ -92,13 +94,19 @@ platform::Rect CDisplaySurface::Present(platform::DrawContext& window, const pla
     return Union(client, PresentSurface(window));
 }
 
-platform::Rect CDisplaySurface::PresentSurface(platform::DrawContext& window) {
+platform::Rect CDisplaySurface::PresentSurface(platform::DrawContext& window,
+                                               std::span<const platform::Rect> damage) {
     if (!m_pSurface)
         return {};
-    window.BitBlt(m_nDisplayX, m_nDisplayY, m_sizeSurface.width, m_sizeSurface.height,
-                  m_pSurface->GetBitmap(), 0, 0, platform::RasterOp::Copy);
-    platform::Rect changed{m_nDisplayX, m_nDisplayY, m_nDisplayX + m_sizeSurface.width,
-                           m_nDisplayY + m_sizeSurface.height};
+    platform::Rect changed;
+    if (IsScaled()) {
+        changed = PresentScaled(window, damage);
+    } else {
+        window.BitBlt(m_nDisplayX, m_nDisplayY, m_sizeSurface.width, m_sizeSurface.height,
+                      m_pSurface->GetBitmap(), 0, 0, platform::RasterOp::Copy);
+        changed = platform::Rect{m_nDisplayX, m_nDisplayY, m_nDisplayX + m_sizeSurface.width,
+                                 m_nDisplayY + m_sizeSurface.height};
+    }
     if (m_bUploadIndicator) {
         changed = Union(changed, UploadIndicatorRect(window));
         DrawUploadIndicator(window);
@@ -106,12 +114,41 @@ platform::Rect CDisplaySurface::PresentSurface(platform::DrawContext& window) {
     return changed;
 }
 
-// Placed in window coordinates, centred on the surface's size; drawn in the context's own font and
-// colours, which in the fresh contexts the callers use is black on the box's grey.
+platform::Rect CDisplaySurface::PresentScaled(platform::DrawContext& window,
+                                              std::span<const platform::Rect> damage) {
+    platform::Bitmap* target = window.SelectedBitmap();
+    // The picture lies inside the window by construction; a window of another size than the layout was
+    // computed for is painted again after its next layout.
+    if (target == nullptr || m_rectPicture.IsEmpty() || m_rectPicture.right > target->Width() ||
+        m_rectPicture.bottom > target->Height())
+        return {};
+    if (!m_scaler.SetSizes(m_sizeSurface, platform::Size{m_rectPicture.Width(), m_rectPicture.Height()}))
+        return {};
+    const ConstPixelRows source = RowsOf(m_pSurface->GetBitmap());
+    const PixelRows destination = RowsOf(*target, m_rectPicture);
+    platform::Rect written;
+    if (damage.empty()) {
+        if (m_scaler.ScaleAll(source, destination))
+            written = platform::Rect{0, 0, m_rectPicture.Width(), m_rectPicture.Height()};
+    } else {
+        for (const platform::Rect& rect : damage)
+            written = Union(written, m_scaler.ScaleDamage(source, destination, rect));
+    }
+    if (written.IsEmpty())
+        return {};
+    return platform::Rect{written.left + m_rectPicture.left, written.top + m_rectPicture.top,
+                          written.right + m_rectPicture.left, written.bottom + m_rectPicture.top};
+}
+
+// Placed in window coordinates, centred on the surface's size (on the picture when scaled); drawn in the
+// context's own font and colours, which in the fresh contexts the callers use is black on the box's grey.
 platform::Rect CDisplaySurface::UploadIndicatorRect(platform::DrawContext& dc) const {
     const platform::Size extent = dc.GetTextExtent(kUploadText);
-    const int32_t left = (m_sizeSurface.width - extent.width - 20) / 2;
-    const int32_t top = (m_sizeSurface.height - extent.height - 20) / 2;
+    // Over the middle of the scaled picture, at the window's own text size.
+    const platform::Rect around =
+        IsScaled() ? m_rectPicture : platform::Rect{0, 0, m_sizeSurface.width, m_sizeSurface.height};
+    const int32_t left = around.left + (around.Width() - extent.width - 20) / 2;
+    const int32_t top = around.top + (around.Height() - extent.height - 20) / 2;
     return {left, top, left + extent.width + 20, top + extent.height + 20};
 }
 

@@ -1,19 +1,22 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/Geometry.h"
+#include "render/FitGeometry.h"
 #include "render/OffscreenMemDC.h"
+#include "render/SurfaceScaler.h"
 
 namespace platform {
 class DrawContext;
 }
 
 // The remote screen in the display window: its size (fixed, or the window's when it fits), where it
-// stands in the window (centred, never scaled), the off-screen surface that holds it, the state texts
-// drawn into it, the "Receiving Image Data..." box, and copying it all to the window. What the window
-// shows of the desk's screen is decided here and nowhere else.
+// stands in the window (centred: one to one, or scaled to fit in Fit to Window), the off-screen surface
+// that holds it, the state texts drawn into it, the "Receiving Image Data..." box, and copying it all to
+// the window. What the window shows of the desk's screen is decided here and nowhere else.
 class CDisplaySurface {
   public:
     // --- where the remote screen stands in the window
@@ -23,10 +26,21 @@ class CDisplaySurface {
     void ComputeLayout(const platform::Rect& client);
     bool IsAutoSize() const { return m_bAutoSize; }
     platform::Size GetDisplaySize() const { return {m_nDisplayWidth, m_nDisplayHeight}; }
-    // The remote screen in window client coordinates; it may reach past the window on any side.
+    // The remote screen in window client coordinates at one to one; it may reach past the window on any side.
     platform::Rect GetDisplayRect() const {
         return {m_nDisplayX, m_nDisplayY, m_nDisplayX + m_nDisplayWidth, m_nDisplayY + m_nDisplayHeight};
     }
+
+    // --- scaling
+    // Actual Pixels (the default) or Fit to Window; the layout follows with ComputeLayout.
+    void SetScaleMode(ScaleMode mode) { m_scaleMode = mode; }
+    ScaleMode GetScaleMode() const { return m_scaleMode; }
+    // True when the picture is drawn scaled: Fit to Window with a fixed remote size. A remote screen
+    // that follows the window already has the window's size and is never scaled.
+    bool IsScaled() const { return m_scaleMode == ScaleMode::FitToWindow && !m_bAutoSize; }
+    // Where the remote screen's picture lies in the window: the display rectangle at one to one, or the
+    // fitted rectangle when scaled. Input maps window points back to remote points through it.
+    platform::Rect GetPictureRect() const { return IsScaled() ? m_rectPicture : GetDisplayRect(); }
 
     // --- the surface
     // Makes the surface afresh, black, when there is none or the remote screen's size changed; true
@@ -49,11 +63,15 @@ class CDisplaySurface {
     // The whole client area: black around the surface, the surface at its origin, the upload box.
     // Returns the part of the window it changed.
     platform::Rect Present(platform::DrawContext& window, const platform::Rect& client);
-    // A finished frame or a new state text: the surface at its origin and the upload box; the rest of
-    // the window is not touched. Returns the part of the window it changed (empty without a surface).
-    platform::Rect PresentSurface(platform::DrawContext& window);
+    // A finished frame or a new state text: the surface at its origin (scaled into the picture when
+    // scaled) and the upload box; the rest of the window is not touched. `damage` lists the surface's
+    // changed rectangles in surface coordinates; empty means the whole surface. Returns the part of the
+    // window it changed (empty without a surface).
+    platform::Rect PresentSurface(platform::DrawContext& window, std::span<const platform::Rect> damage = {});
 
   private:
+    // The scaled path of PresentSurface: only what the damage affects is scaled again.
+    platform::Rect PresentScaled(platform::DrawContext& window, std::span<const platform::Rect> damage);
     void DrawUploadIndicator(platform::DrawContext& dc) const;
     platform::Rect UploadIndicatorRect(platform::DrawContext& dc) const;
 
@@ -67,4 +85,8 @@ class CDisplaySurface {
     std::unique_ptr<COffscreenMemDC> m_pSurface;
     platform::Size m_sizeSurface;
     bool m_bUploadIndicator = false;
+    ScaleMode m_scaleMode = ScaleMode::ActualPixels;
+    // The fitted picture in window coordinates, set by ComputeLayout; used only when scaled.
+    platform::Rect m_rectPicture;
+    SurfaceScaler m_scaler;
 };

@@ -17,6 +17,9 @@ namespace offscreen {
 // private configuration folder.
 class QtEnvironment : public ::testing::Environment {
   public:
+    // `devicePixelRatio` above 1 makes a high-density screen.
+    explicit QtEnvironment(int devicePixelRatio = 1) : m_devicePixelRatio(devicePixelRatio) {}
+
     static constexpr int kScreenWidth = 1600;
     static constexpr int kScreenHeight = 1200;
 
@@ -28,7 +31,7 @@ class QtEnvironment : public ::testing::Environment {
         std::ofstream(config)
             << R"({"windowFrameMargins": true, "screens": [{"name": "OrvanTestScreen", "x": 0, "y": 0, )"
             << R"("width": )" << kScreenWidth << R"(, "height": )" << kScreenHeight
-            << R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+            << R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": )" << m_devicePixelRatio << "}]}";
         std::filesystem::create_directories(m_folder / "runtime");
         std::filesystem::permissions(m_folder / "runtime", std::filesystem::perms::owner_all);
         std::filesystem::create_directories(m_folder / "config");
@@ -44,6 +47,7 @@ class QtEnvironment : public ::testing::Environment {
     }
 
   private:
+    int m_devicePixelRatio = 1;
     std::filesystem::path m_folder;
     int m_argc = 1;
     char m_name[16] = "app_layout";

@@ -241,4 +241,28 @@ TEST_F(DisplayPaint, AFrameEndShowsTheSurfaceInTheWindowAtOnce) {
     EXPECT_EQ(display.GetFramesShown(), 1u);
 }
 
+// In Fit to Window a frame reaches the window scaled into the centred picture at once, and a window
+// resize moves the picture without waiting for the desk.
+TEST_F(DisplayPaint, InFitToWindowAFrameShowsScaledAndCentredAndFollowsTheWindowAtOnce) {
+    display.SetRemoteSize(1024, 768, false);
+    display.SetScaleMode(ScaleMode::FitToWindow);
+    host->Resize(1400, 900);
+    ConnectToDisplay();
+    FillScreen(255, 0, 0);
+    const uint32_t red = platform::PixelFromRgb(255, 0, 0);
+    EXPECT_EQ(WindowPixel(100, 0), red);
+    EXPECT_EQ(WindowPixel(1299, 899), red);
+    EXPECT_EQ(WindowPixel(99, 450), kBlackPixel);
+    EXPECT_EQ(WindowPixel(1300, 450), kBlackPixel);
+    EXPECT_EQ(display.GetSurfaceSize(), (platform::Size{1024, 768}));
+
+    host->Resize(700, 900);
+    // 700 × 525 at (0, 187).
+    EXPECT_EQ(display.Surface().GetPictureRect(), (platform::Rect{0, 187, 700, 712}));
+    EXPECT_EQ(WindowPixel(350, 187), red);
+    EXPECT_EQ(WindowPixel(350, 186), kBlackPixel);
+    EXPECT_EQ(WindowPixel(699, 711), red);
+    EXPECT_EQ(WindowPixel(350, 712), kBlackPixel);
+}
+
 }  // namespace

@@ -90,6 +90,27 @@ TEST_F(InputForwarding, APressOutsideTheDisplaySendsNothingAndNeitherDoItsDragAn
     EXPECT_TRUE(TakeTouches().empty());
 }
 
+// Fit to Window: the 1024 × 768 screen shown at 1200 × 900 in the 1200 × 900 window (scale 1.171875).
+// A window point maps to the remote pixel under its centre; the border sends nothing.
+TEST_F(InputForwarding, InFitToWindowPointsMapBackThroughTheScaleAndTheBorderSendsNothing) {
+    host->Resize(1400, 900);
+    display.SetScaleMode(ScaleMode::FitToWindow);
+    ConnectToDisplay();
+    // The picture: 1200 × 900 at (100, 0).
+    ASSERT_EQ(display.Surface().GetPictureRect(), (platform::Rect{100, 0, 1300, 900}));
+    Window().OnLButtonDown(100, 0);
+    Window().OnMouseMove(700, 450);
+    Window().OnMouseMove(5000, -20);
+    Window().OnLButtonUp(1299, 899);
+    EXPECT_EQ(TakeTouches(), (std::vector<Touch>{{0, 0, 0}, {2, 512, 384}, {2, 1023, 0}, {1, 1023, 767}}));
+    Window().OnLButtonDown(99, 450);
+    Window().OnMouseMove(700, 450);
+    Window().OnLButtonUp(700, 450);
+    Window().OnLButtonDown(1300, 450);
+    Window().OnLButtonUp(700, 450);
+    EXPECT_TRUE(TakeTouches().empty()) << "presses in the black border";
+}
+
 TEST_F(InputForwarding, PressingWhileNotConnectedCapturesAndFocusesButSendsNothing) {
     Connect();
     Desk().PeerCompleteConnect(0);

@@ -16,7 +16,8 @@ trap cleanup EXIT
 # The server picks a free display itself and names it once it is ready, so parallel runs never race
 # for one display number. Without -noreset it restarts whenever its last client leaves, and a client
 # connecting just then is refused.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+# ORVAN_XVFB_SCREEN sets another screen, e.g. 1600x1200x24.
+Xvfb -displayfd 3 -screen 0 "${ORVAN_XVFB_SCREEN:-1024x768x24}" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break

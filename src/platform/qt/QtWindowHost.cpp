@@ -26,7 +26,7 @@ QtWindowHost::QtWindowHost(Window& window, QWidget* parent) : QWidget(parent), m
     setFocusPolicy(Qt::StrongFocus);
     // Moves arrive with no button down too, as the platform reports them.
     setMouseTracking(true);
-    m_pixels.Resize(width(), height());
+    ResizeBuffer();
     m_window.AttachHost(this);
     qApp->installEventFilter(this);
 }
@@ -59,13 +59,17 @@ void QtWindowHost::paintEvent(QPaintEvent* event) {
         update();
 
     QPainter painter(this);
-    const QRect buffer(0, 0, m_pixels.Width(), m_pixels.Height());
+    // Nearest pixels only: a remote pixel enlarged to a device pixel block stays crisp.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const qreal scale = BufferScale();
+    const QRect buffer = QRectF(0, 0, m_pixels.Width() / scale, m_pixels.Height() / scale).toAlignedRect();
     if (!m_pixels.IsEmpty()) {
-        const QImage image(reinterpret_cast<const uchar*>(m_pixels.Pixels()), m_pixels.Width(),
-                           m_pixels.Height(), m_pixels.Width() * static_cast<int>(sizeof(uint32_t)),
-                           QImage::Format_RGB32);
+        QImage image(reinterpret_cast<const uchar*>(m_pixels.Pixels()), m_pixels.Width(), m_pixels.Height(),
+                     m_pixels.Width() * static_cast<int>(sizeof(uint32_t)), QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
         const QRect area = event->rect() & buffer;
-        painter.drawImage(area.topLeft(), image, area);
+        const QRectF source(area.x() * scale, area.y() * scale, area.width() * scale, area.height() * scale);
+        painter.drawImage(QRectF(area), image, source);
     }
     // Only when the buffer could not follow the size: the widget is opaque, every pixel must be painted.
     for (const QRect& uncovered : QRegion(event->rect()) - QRegion(buffer))
@@ -74,16 +78,39 @@ void QtWindowHost::paintEvent(QPaintEvent* event) {
 
 void QtWindowHost::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_pixels.Resize(width(), height());
-    m_window.OnSize(width(), height());
+    ResizeBuffer();
+    m_window.OnSize(m_pixels.Width(), m_pixels.Height());
     // The buffer was made afresh: the whole window is to be painted again.
     m_invalid = true;
+}
+
+qreal QtWindowHost::BufferScale() const {
+    return m_devicePixels ? devicePixelRatioF() : 1.0;
+}
+
+void QtWindowHost::ResizeBuffer() {
+    const qreal scale = BufferScale();
+    m_pixels.Resize(static_cast<int32_t>(std::lround(width() * scale)),
+                    static_cast<int32_t>(std::lround(height() * scale)));
+}
+
+void QtWindowHost::SetDevicePixels(bool devicePixels) {
+    if (devicePixels == m_devicePixels)
+        return;
+    m_devicePixels = devicePixels;
+    ResizeBuffer();
+    m_window.OnSize(m_pixels.Width(), m_pixels.Height());
+    Invalidate();
+}
+
+int32_t QtWindowHost::BufferCoordinate(qreal logical) const {
+    return Coordinate(logical * BufferScale());
 }
 
 void QtWindowHost::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
-    m_window.OnLButtonDown(Coordinate(event->position().x()), Coordinate(event->position().y()));
+    m_window.OnLButtonDown(BufferCoordinate(event->position().x()), BufferCoordinate(event->position().y()));
 }
 
 // The window knows no double clicks: the second click is one more press.
@@ -94,11 +121,11 @@ void QtWindowHost::mouseDoubleClickEvent(QMouseEvent* event) {
 void QtWindowHost::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return QWidget::mouseReleaseEvent(event);
-    m_window.OnLButtonUp(Coordinate(event->position().x()), Coordinate(event->position().y()));
+    m_window.OnLButtonUp(BufferCoordinate(event->position().x()), BufferCoordinate(event->position().y()));
 }
 
 void QtWindowHost::mouseMoveEvent(QMouseEvent* event) {
-    m_window.OnMouseMove(Coordinate(event->position().x()), Coordinate(event->position().y()));
+    m_window.OnMouseMove(BufferCoordinate(event->position().x()), BufferCoordinate(event->position().y()));
 }
 
 void QtWindowHost::focusOutEvent(QFocusEvent* event) {

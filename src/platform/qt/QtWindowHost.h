@@ -10,7 +10,9 @@ namespace platform {
 
 // The widget that shows one platform::Window. It owns a pixel buffer of its own size, which the window
 // draws into and which is put on the screen without a copy; one remote pixel is one logical pixel (on a
-// high-density screen the buffer is scaled up without smoothing). Mouse, focus and keyboard events are
+// high-density screen the buffer is scaled up without smoothing, each pixel a crisp block). A window that
+// scales its picture itself can have the buffer in device pixels instead (SetDevicePixels): its client
+// area and mouse positions are then in device pixels too. Mouse, focus and keyboard events are
 // handed to the window as the platform the system was made for delivers them; while the widget has the
 // focus, keys are seen before Qt's focus handling and shortcuts, and those the window consumes go no
 // further. The owner names it for accessibility with setAccessibleName.
@@ -31,6 +33,13 @@ class QtWindowHost final : public QWidget, public WindowHost {
     bool HasFocus() const override { return hasFocus(); }
 
     bool IsCaptured() const { return m_captured; }
+
+    // The buffer in device pixels (true) or in logical pixels (false, the default). The window hears of
+    // the new size through OnSize and is painted afresh.
+    void SetDevicePixels(bool devicePixels);
+    bool HasDevicePixels() const { return m_devicePixels; }
+    // Buffer pixels per logical pixel: the device pixel ratio with device pixels, else 1.
+    qreal BufferScale() const;
 
     // The key remote viewers keep for their own menu: F8 with no modifier. With a handler set, that key
     // (press, repeats and release) goes to the handler instead of the window; without one it is a key like
@@ -61,6 +70,8 @@ class QtWindowHost final : public QWidget, public WindowHost {
     bool PreTranslateKeyPress(const QKeyEvent& event);
     bool PreTranslateKeyRelease(const QKeyEvent& event);
     bool IsMenuKey(const QKeyEvent& event) const;
+    void ResizeBuffer();
+    int32_t BufferCoordinate(qreal logical) const;
 
     Window& m_window;
     Bitmap m_pixels;
@@ -68,6 +79,7 @@ class QtWindowHost final : public QWidget, public WindowHost {
     bool m_painting = false;
     bool m_captured = false;
     bool m_inputEnabled = true;
+    bool m_devicePixels = false;
     std::function<void()> m_menuKeyHandler;
     // The menu key's press went to the handler, so its release must not reach the window alone.
     bool m_menuKeyDown = false;
