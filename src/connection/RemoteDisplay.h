@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "connection/InputForwarder.h"
@@ -97,10 +98,11 @@ class CRemoteDisplay : public platform::Window,
     // CGfxInterpreterEvents
     void OnImageMissing(uint32_t id) override { m_connection.SendImageMissing(id); }
     void OnFontMissing(uint32_t id) override { m_connection.SendFontMissing(id); }
-    void OnFrameEnded() override;
+    void OnFrameEnded(std::span<const platform::Rect> damage) override;
 
-    // Copies the surface into the window at the display origin, with the upload box when shown.
-    void PresentSurface();
+    // Copies the surface, or only the `damage` of it, into the window at the display origin, with the
+    // upload box when shown, and has the window system show what changed.
+    void PresentSurface(std::span<const platform::Rect> damage = {});
 
     // The store and the interpreter (whose fonts the surface may hold selected) outlive the surface.
     std::unique_ptr<CRemoteImageManager> m_pImageManager;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/Geometry.h"
@@ -46,8 +47,9 @@ class CDisplaySurface {
     // Returns the part of the window it changed.
     platform::Rect Present(platform::DrawContext& window, const platform::Rect& client);
     // A finished frame or a new state text: the surface at its origin and the upload box; the rest of
-    // the window is not touched. Returns the part of the window it changed (empty without a surface).
-    platform::Rect PresentSurface(platform::DrawContext& window);
+    // the window is not touched. `damage` (surface pixels) narrows the copy to what changed; empty copies
+    // the whole surface. Returns the part of the window it changed (empty without a surface).
+    platform::Rect PresentSurface(platform::DrawContext& window, std::span<const platform::Rect> damage = {});
 
   private:
     void DrawUploadIndicator(platform::DrawContext& dc) const;
