@@ -399,6 +399,29 @@ std::vector<uint8_t> StandardFrame() {
     return frame.Bytes();
 }
 
+std::vector<uint8_t> FaderFrame(int level) {
+    using Parts = StandardFrameParts;
+    constexpr int kLeft = FaderStrip::kLeft, kRight = kLeft + FaderStrip::kWidth - 1;
+    GfxStream frame;
+    frame.Begin();
+    frame.FillRgb(kLeft, 0, kRight, kScreenHeight - 1, 24, 24, 32);
+    // The track with its scale, the knob at `level` (0 to 100) and the value and name under it.
+    frame.Fill(kLeft + 18, 40, kLeft + 21, 700, 2);
+    for (int mark = 0; mark <= 10; ++mark) {
+        const uint16_t y = static_cast<uint16_t>(40 + mark * 66);
+        frame.Line(kLeft + 8, y, kLeft + 14, y, 12).Line(kLeft + 25, y, kLeft + 31, y, 12);
+    }
+    const int knob = 700 - level * 660 / 100;
+    frame.Fill(kLeft + 4, static_cast<uint16_t>(knob - 10), kRight - 4, static_cast<uint16_t>(knob + 10), 5);
+    frame.Line(kLeft + 6, static_cast<uint16_t>(knob), kRight - 6, static_cast<uint16_t>(knob), 15);
+    frame.Text(0, 14, kLeft, 8, kRight, 30, kLeft + 4, 10, "Sub 4");
+    frame.FontText(Parts::kFontId, 15, kLeft, 710, kRight + 1, 740, kLeft + 2, 714,
+                   std::to_string(level) + "%");
+    frame.Text(1, 15, kLeft, 744, kRight, 766, kLeft + 2, 748, "Fade");
+    frame.End().Stop();
+    return frame.Bytes();
+}
+
 std::vector<uint8_t> Packet(const char (&type)[5], const std::vector<uint8_t>& payload) {
     std::vector<uint8_t> packet = {'K', 'Q', '7', 'R'};
     Put32(packet, 1);

@@ -1,6 +1,7 @@
 #pragma once
 // What the benchmarks feed the monitor: the pictures, the font block, a standard console frame and a
-// mixed received stream. Every input is made here from a fixed starting value, so each run measures the same bytes.
+// mixed received stream. Every input is made here from a fixed starting value, so each run measures the same
+// bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -82,6 +83,15 @@ std::vector<uint8_t> PaletteFrame();
 // tiled with 32 × 32 icons and 10 pictures stretched from 64 × 48 to 160 × 120, all with transparency;
 // then GFX_END and GFX_STOP.
 std::vector<uint8_t> StandardFrame();
+
+// Where FaderFrame redraws: one fader's strip, the full height of the screen, 40 pixels wide (3.9 % of it).
+struct FaderStrip {
+    static constexpr int kLeft = 400;
+    static constexpr int kWidth = 40;
+};
+// One frame that moves one fader of the standard frame's screen to `level` (0 to 100): the strip's
+// background, track, scale, knob and three texts (built-in and uploaded fonts), then GFX_END and GFX_STOP.
+std::vector<uint8_t> FaderFrame(int level);
 
 // One packet of the display protocol with its header.
 std::vector<uint8_t> Packet(const char (&type)[5], const std::vector<uint8_t>& payload);

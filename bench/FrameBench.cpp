@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -110,6 +111,61 @@ void BM_FitFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FitFrame)->Args({800, 600})->Args({1920, 1440})->Unit(benchmark::kMicrosecond);
 
+// The reference the report divides the frame by: one copy of the whole surface into the window's buffer,
+// the copy a frame's end makes, between the same two buffers, in the same process, after the same frame.
+void BM_SurfaceMemcpy(benchmark::State& state) {
+    FrameSetup setup;
+    if (const char* missing = setup.Missing()) {
+        state.SkipWithError(missing);
+        return;
+    }
+    const std::vector<uint8_t> frame = bench::StandardFrame();
+    setup.display.ProcessGfxCommands(static_cast<uint32_t>(frame.size()), frame.data());
+    const platform::Bitmap& surface = setup.display.GetSurface()->GetBitmap();
+    platform::Bitmap& window = setup.display.GetDC();
+    if (window.ByteSize() != surface.ByteSize()) {
+        state.SkipWithError("the window's buffer is not the surface's size");
+        return;
+    }
+    for (auto _ : state) {
+        std::memcpy(window.Pixels(), surface.Pixels(), surface.ByteSize());
+        benchmark::DoNotOptimize(window.Pixels());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_SurfaceMemcpy)->Unit(benchmark::kMicrosecond);
+
+// One fader moved: a frame that redraws a strip of 3.9 % of the screen, presented into the window's buffer
+// like the standard frame. The report holds it against BM_StandardFrame of the same run. The level moves
+// every frame, as a fader being pulled does.
+void BM_FaderFrame(benchmark::State& state) {
+    FrameSetup setup;
+    if (const char* missing = setup.Missing()) {
+        state.SkipWithError(missing);
+        return;
+    }
+    std::vector<std::vector<uint8_t>> frames;
+    for (int level = 0; level <= 100; ++level)
+        frames.push_back(bench::FaderFrame(level));
+    const std::vector<uint8_t> standard = bench::StandardFrame();
+    setup.display.ProcessGfxCommands(static_cast<uint32_t>(standard.size()), standard.data());
+    const uint64_t shownBefore = setup.display.GetFramesShown();
+    size_t next = 0;
+    for (auto _ : state) {
+        const std::vector<uint8_t>& frame = frames[next];
+        next = next + 1 == frames.size() ? 0 : next + 1;
+        setup.display.ProcessGfxCommands(static_cast<uint32_t>(frame.size()), frame.data());
+        benchmark::ClobberMemory();
+    }
+    if (setup.display.GetFramesShown() - shownBefore != static_cast<uint64_t>(state.iterations()))
+        state.SkipWithError("a frame was not shown");
+    // The window pixels the last frame's end copied and repainted.
+    const platform::Rect shown = setup.host->LastShown();
+    state.counters["shown_share"] = static_cast<double>(shown.Width()) * shown.Height() /
+                                    (double{bench::kScreenWidth} * bench::kScreenHeight);
+}
+BENCHMARK(BM_FaderFrame)->Unit(benchmark::kMicrosecond);
+
 // The parts of the frame on their own, each as one batch, to show where the frame's time goes.
 enum class Part { Fills, Lines, SystemTexts, FontTexts, Tiles, Stretches };
 
@@ -174,7 +230,8 @@ BENCHMARK(BM_FramePart)
 
 // What a desk sends for the standard frame, for bench/report's end-to-end run: `setup.bin` (the icons,
 // pictures and font as "ImgU" and "FntU" packets, then the palette frame as a "DGfx") and `frame.bin` (the
-// standard frame's command stream, which the report wraps in a "DGfx" with an acknowledge token).
+// standard frame's command stream, which the report wraps in a "DGfx" with an acknowledge token) and
+// `faders.bin` (the fader frames of every level, each behind its length as a u32).
 bool WriteDeskStream(const std::string& directory) {
     std::vector<uint8_t> setup;
     const auto add = [&setup](const std::vector<uint8_t>& packet) {
@@ -222,7 +279,16 @@ bool WriteDeskStream(const std::string& directory) {
         const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
         return std::fclose(file) == 0 && written;
     };
-    return write("setup.bin", setup) && write("frame.bin", bench::StandardFrame());
+    // The fader frames, each behind its length (u32), for the report's partial-frame run.
+    std::vector<uint8_t> faders;
+    for (int level = 0; level <= 100; ++level) {
+        const std::vector<uint8_t> fader = bench::FaderFrame(level);
+        const std::vector<uint8_t> length = words({static_cast<uint32_t>(fader.size())});
+        faders.insert(faders.end(), length.begin(), length.end());
+        faders.insert(faders.end(), fader.begin(), fader.end());
+    }
+    return write("setup.bin", setup) && write("frame.bin", bench::StandardFrame()) &&
+           write("faders.bin", faders);
 }
 
 }  // namespace

@@ -103,12 +103,17 @@ void CRemoteDisplay::OnReconnecting() {
     m_surface.Clear();
 }
 
-void CRemoteDisplay::PresentSurface() {
+void CRemoteDisplay::PresentSurface(std::span<const platform::Rect> damage) {
     if (!m_surface.GetSurface())
         return;
     platform::DrawContext dc(GetDC());
-    m_surface.PresentSurface(dc);
-    ReleaseDC();
+    if (damage.empty()) {
+        ReleaseDC(m_surface.PresentSurface(dc));
+        return;
+    }
+    // One area at a time, so the window system repaints the areas and not the box around them.
+    for (const platform::Rect& area : damage)
+        ReleaseDC(m_surface.PresentSurface(dc, std::span<const platform::Rect>(&area, 1)));
 }
 
 void CRemoteDisplay::ShowUploadIndicator(bool bShow) {
@@ -121,9 +126,14 @@ void CRemoteDisplay::ProcessGfxCommands(uint32_t count, const uint8_t* bytes) {
     m_interpreter.ProcessGfxCommands(m_surface.GetSurface(), DrawingArea(), count, bytes);
 }
 
-void CRemoteDisplay::OnFrameEnded() {
-    PresentSurface();
+void CRemoteDisplay::OnFrameEnded(std::span<const platform::Rect> damage) {
     ++m_nFramesShown;
+    // A frame that drew nothing (colours only) copies nothing; the host still hears of it, with nothing
+    // to show, as those waiting for frames watch the host.
+    if (damage.empty())
+        ReleaseDC(platform::Rect{});
+    else
+        PresentSurface(damage);
     OnFrameShown();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "connection/InputForwarder.h"
@@ -116,7 +117,7 @@ class CRemoteDisplay : public platform::Window,
     // CGfxInterpreterEvents
     void OnImageMissing(uint32_t id) override { m_connection.SendImageMissing(id); }
     void OnFontMissing(uint32_t id) override { m_connection.SendFontMissing(id); }
-    void OnFrameEnded() override;
+    void OnFrameEnded(std::span<const platform::Rect> damage) override;
 
     // CReconnectorEvents
     void ShowCountdown() override { ShowStateText(); }
@@ -127,8 +128,9 @@ class CRemoteDisplay : public platform::Window,
     // "Reconnecting in N s..." under the state text while a retry waits.
     void DrawCountdown(const platform::Rect& rect);
 
-    // Copies the surface into the window at the display origin, with the upload box when shown.
-    void PresentSurface();
+    // Copies the surface, or only the `damage` of it, into the window at the display origin, with the
+    // upload box when shown, and has the window system show what changed.
+    void PresentSurface(std::span<const platform::Rect> damage = {});
     platform::Rect DrawingArea() const;
     CInputForwarder::Picture InputPicture() const {
         return {m_surface.GetPictureRect(), m_surface.GetDisplaySize()};

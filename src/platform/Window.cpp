@@ -4,7 +4,9 @@ namespace platform {
 
 Window::~Window() = default;
 
-Bitmap& Window::GetDC() { return m_host ? m_host->ClientPixels() : m_noPixels; }
+Bitmap& Window::GetDC() {
+    return m_host ? m_host->ClientPixels() : m_noPixels;
+}
 
 HeadlessWindowHost::HeadlessWindowHost(Window& window, int32_t width, int32_t height)
     : m_window(window), m_pixels(width, height) {
@@ -14,7 +16,8 @@ HeadlessWindowHost::HeadlessWindowHost(Window& window, int32_t width, int32_t he
 }
 
 HeadlessWindowHost::~HeadlessWindowHost() {
-    if (m_window.Host() == this) m_window.AttachHost(nullptr);
+    if (m_window.Host() == this)
+        m_window.AttachHost(nullptr);
 }
 
 void HeadlessWindowHost::Invalidate() {
@@ -31,7 +34,9 @@ void HeadlessWindowHost::Invalidate() {
         ++m_paintCount;
         m_window.OnPaint();
         ++m_shownCount;
-        if (!m_repaintWanted) break;
+        m_lastShown = ClientRect();
+        if (!m_repaintWanted)
+            break;
     }
     m_painting = false;
 }

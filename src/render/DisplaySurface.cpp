@@ -102,10 +102,18 @@ platform::Rect CDisplaySurface::PresentSurface(platform::DrawContext& window,
     if (IsScaled()) {
         changed = PresentScaled(window, damage);
     } else {
-        window.BitBlt(m_nDisplayX, m_nDisplayY, m_sizeSurface.width, m_sizeSurface.height,
-                      m_pSurface->GetBitmap(), 0, 0, platform::RasterOp::Copy);
-        changed = platform::Rect{m_nDisplayX, m_nDisplayY, m_nDisplayX + m_sizeSurface.width,
-                                 m_nDisplayY + m_sizeSurface.height};
+        const platform::Rect whole{0, 0, m_sizeSurface.width, m_sizeSurface.height};
+        if (damage.empty())
+            damage = std::span<const platform::Rect>(&whole, 1);
+        for (const platform::Rect& area : damage) {
+            const platform::Rect part = area.Intersect(whole);
+            if (part.IsEmpty())
+                continue;
+            window.BitBlt(m_nDisplayX + part.left, m_nDisplayY + part.top, part.Width(), part.Height(),
+                          m_pSurface->GetBitmap(), part.left, part.top, platform::RasterOp::Copy);
+            changed = Union(changed, platform::Rect{m_nDisplayX + part.left, m_nDisplayY + part.top,
+                                                    m_nDisplayX + part.right, m_nDisplayY + part.bottom});
+        }
     }
     if (m_bUploadIndicator) {
         changed = Union(changed, UploadIndicatorRect(window));

@@ -75,7 +75,8 @@ void CGfxInterpreter::ProcessGfxCommands(platform::DrawContext* pSurface, const 
                 break;
             case GFX_END:
                 m_bInFrame = false;
-                m_events.OnFrameEnded();
+                m_events.OnFrameEnded(m_damage.Rects());
+                m_damage.Clear();
                 break;
             case GFX_PIXEL:
                 Pixel(surface, clamp, command);
@@ -105,6 +106,22 @@ void CGfxInterpreter::ProcessGfxCommands(platform::DrawContext* pSurface, const 
     }
 }
 
+void CGfxInterpreter::Touch(const platform::DrawContext& surface, const platform::Rect& logical) {
+    const platform::Bitmap* bitmap = surface.SelectedBitmap();
+    if (bitmap == nullptr)
+        return;
+    // Widened to 64 bits: a logical rectangle near the 32-bit limits must not wrap when moved.
+    const int64_t x = surface.OriginX(), y = surface.OriginY();
+    const platform::Rect bounds{0, 0, bitmap->Width(), bitmap->Height()};
+    const auto device = [](int64_t value, int32_t limit) {
+        return static_cast<int32_t>(std::clamp<int64_t>(value, 0, limit));
+    };
+    m_damage.Add(
+        platform::Rect{device(logical.left - x, bounds.right), device(logical.top - y, bounds.bottom),
+                       device(logical.right - x, bounds.right), device(logical.bottom - y, bounds.bottom)},
+        bounds);
+}
+
 void CGfxInterpreter::SetPalette(const GfxCommand& command) {
     m_Palette[command.U8(2)] = platform::MakeColorRef(command.U8(3), command.U8(4), command.U8(5));
 }
@@ -113,8 +130,10 @@ void CGfxInterpreter::SetPalette(const GfxCommand& command) {
 void CGfxInterpreter::Pixel(platform::DrawContext& surface, const ClampRect& clamp,
                             const GfxCommand& command) {
     const int32_t x = command.U16(2), y = command.U16(4);
-    if (x < clamp.right && y < clamp.bottom)
+    if (x < clamp.right && y < clamp.bottom) {
         surface.SetPixel(x, y, m_Palette[command.U8(6)]);
+        Touch(surface, platform::Rect{x, y, x + 1, y + 1});
+    }
 }
 
 void CGfxInterpreter::Line(platform::DrawContext& surface, const ClampRect& clamp,
@@ -123,6 +142,8 @@ void CGfxInterpreter::Line(platform::DrawContext& surface, const ClampRect& clam
     if (!clamp.Clamp(x1, y1, x2, y2))
         return;
     const platform::ColorRef colour = m_Palette[command.U8(10)];
+    // Clamped, the first point is the top-left one.
+    Touch(surface, platform::Rect{x1, y1, x2 + 1, y2 + 1});
     // The line with its last point: a straight run is the span from one end to the other.
     if (x1 == x2 || y1 == y2) {
         surface.FillRect(platform::Rect{x1, y1, x2 + 1, y2 + 1}, colour);
@@ -143,6 +164,7 @@ void CGfxInterpreter::FillRect(platform::DrawContext& surface, const ClampRect& 
             ? m_Palette[command.U8(10)]
             : platform::MakeColorRef(command.U8(10), command.U8(11), command.U8(12));
     surface.FillRect(platform::Rect{x1, y1, x2 + 1, y2 + 1}, colour);
+    Touch(surface, platform::Rect{x1, y1, x2 + 1, y2 + 1});
 }
 
 void CGfxInterpreter::Text(platform::DrawContext& surface, const ClampRect& clamp, const GfxCommand& command,
@@ -159,6 +181,8 @@ void CGfxInterpreter::Text(platform::DrawContext& surface, const ClampRect& clam
     surface.SetBkMode(platform::BackgroundMode::Transparent);
     const platform::Rect clip{x1, y1, x2 + 1, y2 + 1};
     surface.TextOut(command.S16(12), command.S16(14), text, &clip);
+    // Glyphs may reach past the text's cell, never past the clip.
+    Touch(surface, clip);
 }
 
 template <typename T>
@@ -182,6 +206,7 @@ void CGfxInterpreter::FontText(platform::DrawContext& surface, const GfxCommand&
         return;
     surface.SetClipRect(platform::Rect{command.U16(7), command.U16(9), command.U16(11), command.U16(13)});
     font->DrawText(surface, command.S16(15), command.S16(17), text, m_Palette[command.U8(6)]);
+    Touch(surface, surface.ClipBox());
     surface.RemoveClip();
 }
 
@@ -210,6 +235,7 @@ void CGfxInterpreter::TileImage(platform::DrawContext& surface, const GfxCommand
             for (int64_t tx = startX; tx < endX; tx += tileWidth)
                 image->Draw(surface, static_cast<int32_t>(tx), static_cast<int32_t>(ty));
         }
+        Touch(surface, visible);
     }
     surface.RemoveClip();
 }
@@ -222,6 +248,12 @@ void CGfxInterpreter::StretchImage(platform::DrawContext& surface, const GfxComm
         return;
     const int32_t clipX = command.U16(14), clipY = command.U16(16);
     surface.SetClipRect(platform::Rect{clipX, clipY, clipX + command.U16(18), clipY + command.U16(20)});
-    image->DrawStretched(surface, command.S16(6), command.S16(8), command.S16(10), command.S16(12));
+    const int32_t x = command.S16(6), y = command.S16(8), width = command.S16(10), height = command.S16(12);
+    image->DrawStretched(surface, x, y, width, height);
+    // A mirrored stretch covers x + width + 1 to x: the box from the lesser to the greater end and one
+    // pixel more holds either way.
+    const platform::Rect destination{std::min(x, x + width), std::min(y, y + height),
+                                     std::max(x, x + width) + 1, std::max(y, y + height) + 1};
+    Touch(surface, destination.Intersect(surface.ClipBox()));
     surface.RemoveClip();
 }

@@ -2,10 +2,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "platform/Color.h"
 #include "platform/Geometry.h"
+#include "render/DamageRegion.h"
 
 class CLog;
 class CRemoteImageManager;
@@ -22,8 +24,9 @@ class CGfxInterpreterEvents {
     // A command named an image or font the store lacks: the desk is to be asked for it, once per command.
     virtual void OnImageMissing(uint32_t id) = 0;
     virtual void OnFontMissing(uint32_t id) = 0;
-    // GFX_END closed a frame: the surface is to be shown in the window at once.
-    virtual void OnFrameEnded() = 0;
+    // GFX_END closed a frame: the surface is to be shown in the window at once. `damage` (surface pixels)
+    // holds every pixel the frame's commands may have changed; empty when they changed none.
+    virtual void OnFrameEnded(std::span<const platform::Rect> damage) = 0;
 };
 
 // The interpreter of the desk's drawing batches: the colour table, the frame flag and the built-in fonts,
@@ -68,6 +71,9 @@ class CGfxInterpreter {
         bool Clamp(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) const;
     };
 
+    // Notes what a command may have changed: `logical` in the surface's coordinates, cut to the surface.
+    void Touch(const platform::DrawContext& surface, const platform::Rect& logical);
+
     // One function per command; each reads its operands at the design's offsets.
     void SetPalette(const GfxCommand& command);
     void Pixel(platform::DrawContext& surface, const ClampRect& clamp, const GfxCommand& command);
@@ -87,5 +93,7 @@ class CGfxInterpreter {
     CLog* m_pLog = nullptr;
     std::array<platform::ColorRef, 256> m_Palette{};
     bool m_bInFrame = false;
+    // What the open frame has drawn so far.
+    CDamageRegion m_damage;
     std::array<std::unique_ptr<platform::Font>, SYSTEM_FONT_SLOTS> m_SystemFonts;
 };

@@ -265,4 +265,46 @@ TEST_F(DisplayPaint, InFitToWindowAFrameShowsScaledAndCentredAndFollowsTheWindow
     EXPECT_EQ(WindowPixel(350, 712), kBlackPixel);
 }
 
+// A frame repaints what it drew and no more, area by area, without a paint; a frame of colours alone
+// repaints nothing. After any run of frames the window is what a full paint would make it.
+TEST_F(DisplayPaint, AFrameRepaintsOnlyWhatItDrewAndLeavesTheWindowAsAFullPaintWould) {
+    display.SetRemoteSize(1024, 768, false);
+    ConnectToDisplay();
+    FillScreen(40, 40, 40);
+    const int paints = host->PaintCount();
+    int shown = host->ShownCount();
+
+    desk::GfxWriter strip;
+    strip.Palette(3, 250, 200, 0).Fill(100, 200, 139, 699, 3);
+    DrawFrame(strip);
+    EXPECT_EQ(host->ShownCount(), ++shown);
+    EXPECT_EQ(host->LastShown(), (platform::Rect{88 + 100, 66 + 200, 88 + 140, 66 + 700}));
+    EXPECT_EQ(WindowPixel(88 + 100, 66 + 200), 0xFFFAC800u);
+
+    desk::GfxWriter corners;
+    corners.Fill(0, 0, 9, 9, 3).Line(1000, 700, 1023, 767, 3);
+    DrawFrame(corners);
+    EXPECT_EQ(host->ShownCount(), shown += 2) << "two areas, two repaints";
+    EXPECT_EQ(host->LastShown(), (platform::Rect{88 + 1000, 66 + 700, 88 + 1024, 66 + 768}));
+
+    desk::GfxWriter colours;
+    colours.Palette(4, 1, 2, 3);
+    DrawFrame(colours);
+    EXPECT_EQ(host->ShownCount(), ++shown);
+    EXPECT_TRUE(host->LastShown().IsEmpty());
+
+    desk::GfxWriter mixed;
+    mixed.Text(0, 3, 300, 300, 500, 320, 302, 301, "Fader 12")
+        .Pixel(1023, 767, 3)
+        .Line(10, 400, 900, 420, 3)
+        .FillRgb(500, 10, 520, 30, 0, 0, 255);
+    DrawFrame(mixed);
+    EXPECT_EQ(host->PaintCount(), paints) << "frames repaint without a paint";
+    EXPECT_EQ(display.GetFramesShown(), 5u);
+
+    const platform::Bitmap partial = host->ClientPixels();
+    host->Invalidate();
+    EXPECT_EQ(CountDifferences(partial, host->ClientPixels()), 0);
+}
+
 }  // namespace

@@ -129,4 +129,23 @@ TEST(DisplaySurface, AScreenThatFollowsTheWindowIsNeverScaled) {
     EXPECT_EQ(surface.GetPictureRect(), (platform::Rect{0, 0, 800, 600}));
 }
 
+// A frame's damage is all of the surface that reaches the window, cut to the surface.
+TEST(DisplaySurface, PresentingDamageCopiesOnlyTheDamagedAreas) {
+    CDisplaySurface surface;
+    surface.SetRemoteSize(6, 4, false);
+    surface.ComputeLayout({0, 0, 10, 8});
+    platform::Bitmap window(10, 8, 0xFF123456u);
+    platform::DrawContext dc(window);
+    ASSERT_TRUE(surface.MakeSurface(dc));
+    surface.GetSurface()->FillRect({0, 0, 6, 4}, 0x0000FF);
+    const platform::Rect damage[] = {{0, 0, 1, 1}, {4, 2, 9, 9}};
+    EXPECT_EQ(surface.PresentSurface(dc, damage), (platform::Rect{2, 2, 8, 6}));
+    const uint32_t red = platform::PixelFromRgb(255, 0, 0);
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 10; ++x) {
+            const bool copied = (x == 2 && y == 2) || (x >= 6 && x < 8 && y >= 4 && y < 6);
+            EXPECT_EQ(window.PixelAt(x, y), copied ? red : 0xFF123456u) << x << "," << y;
+        }
+}
+
 }  // namespace

@@ -1,12 +1,14 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/Bitmap.h"
 #include "platform/Color.h"
 #include "platform/DrawContext.h"
+#include "render/RemoteFont.h"
 #include "render/RemoteImage.h"
 
 namespace render_test {
@@ -85,6 +87,42 @@ struct BmpFile {
 struct ScreenContext {
     platform::Bitmap screen{8, 8};
     platform::DrawContext dc{screen};
+};
+
+// A font block built from pictures of its glyphs ('#' ink), with the glyph bits packed one after
+// another without padding.
+struct FontBlock {
+    uint8_t spaceWidth = 3;
+    uint8_t height = 3;
+    std::map<uint8_t, std::vector<std::string>> glyphs;
+    std::map<uint8_t, uint8_t> widthsWithoutGlyph;
+
+    Bytes Build() const {
+        Bytes block(CRemoteFont::FONT_TABLES_SIZE, 0);
+        block[8] = spaceWidth;
+        block[9] = height;
+        for (const auto& [c, width] : widthsWithoutGlyph)
+            block[11 + c] = width;
+        std::vector<bool> bits;
+        for (const auto& [c, rows] : glyphs) {
+            block[11 + c] = static_cast<uint8_t>(rows.empty() ? 0 : rows[0].size());
+            block[267 + c] = 1;
+            PutU16(block, 523 + 2 * c, static_cast<uint16_t>(bits.size() / 8));
+            for (const std::string& row : rows) {
+                for (char pixel : row)
+                    bits.push_back(pixel == '#');
+            }
+            while (bits.size() % 8 != 0)
+                bits.push_back(false);  // each glyph starts on a byte
+        }
+        for (size_t i = 0; i < bits.size(); i += 8) {
+            uint8_t byte = 0;
+            for (size_t k = 0; k < 8; ++k)
+                byte = static_cast<uint8_t>(byte | (bits[i + k] << (7 - k)));
+            block.push_back(byte);
+        }
+        return Exact(block);
+    }
 };
 
 }  // namespace render_test

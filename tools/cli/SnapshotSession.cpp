@@ -41,8 +41,8 @@ void SnapshotSession::Host::Invalidate() {
         m_pSession->OnShown();
 }
 
-void SnapshotSession::Host::ShowPixels() {
-    HeadlessWindowHost::ShowPixels();
+void SnapshotSession::Host::ShowPixels(const platform::Rect& area) {
+    HeadlessWindowHost::ShowPixels(area);
     if (m_pSession)
         m_pSession->OnShown();
 }

@@ -72,7 +72,7 @@ class SnapshotSession {
         Host(platform::Window& window, int32_t width, int32_t height)
             : HeadlessWindowHost(window, width, height) {}
         void Invalidate() override;
-        void ShowPixels() override;
+        void ShowPixels(const platform::Rect& area) override;
         SnapshotSession* m_pSession = nullptr;
     };
     struct Action {

@@ -46,17 +46,29 @@ void QtWindowHost::Invalidate() {
         update();
 }
 
+void QtWindowHost::ShowPixels(const Rect& area) {
+    // Only the area: the rest of the widget stays as the window system holds it.
+    const QRect changed = QRect(area.left, area.top, area.Width(), area.Height()) & rect();
+    if (!changed.isEmpty())
+        update(changed);
+}
+
 void QtWindowHost::paintEvent(QPaintEvent* event) {
     // A paint may invalidate again (a state text, a remade surface): paint once more after it, a few
     // times at most, so a window that invalidates in every paint cannot hold the loop.
+    bool painted = false;
     for (int pass = 0; pass < 4 && m_invalid; ++pass) {
         m_invalid = false;
         m_painting = true;
         m_window.OnPaint();
         m_painting = false;
+        painted = true;
     }
     if (m_invalid)
         update();
+    // The window painted all of the buffer, but this event may cover only what a frame changed.
+    if (painted && event->region() != QRegion(rect()))
+        update(QRegion(rect()) - event->region());
 
     QPainter painter(this);
     // Nearest pixels only: a remote pixel enlarged to a device pixel block stays crisp.
@@ -67,12 +79,17 @@ void QtWindowHost::paintEvent(QPaintEvent* event) {
         QImage image(reinterpret_cast<const uchar*>(m_pixels.Pixels()), m_pixels.Width(), m_pixels.Height(),
                      m_pixels.Width() * static_cast<int>(sizeof(uint32_t)), QImage::Format_RGB32);
         image.setDevicePixelRatio(scale);
-        const QRect area = event->rect() & buffer;
-        const QRectF source(area.x() * scale, area.y() * scale, area.width() * scale, area.height() * scale);
-        painter.drawImage(QRectF(area), image, source);
+        // Rectangle by rectangle: a frame that changed two corners copies those, not the box around them.
+        for (const QRect& part : event->region()) {
+            const QRect area = part & buffer;
+            if (area.isEmpty())
+                continue;
+            const QRectF source(area.x() * scale, area.y() * scale, area.width() * scale, area.height() * scale);
+            painter.drawImage(QRectF(area), image, source);
+        }
     }
     // Only when the buffer could not follow the size: the widget is opaque, every pixel must be painted.
-    for (const QRect& uncovered : QRegion(event->rect()) - QRegion(buffer))
+    for (const QRect& uncovered : event->region() - QRegion(buffer))
         painter.fillRect(uncovered, Qt::black);
 }
 

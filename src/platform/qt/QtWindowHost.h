@@ -26,7 +26,7 @@ class QtWindowHost final : public QWidget, public WindowHost {
     Rect ClientRect() const override;
     Bitmap& ClientPixels() override { return m_pixels; }
     void Invalidate() override;
-    void ShowPixels() override { update(); }
+    void ShowPixels(const Rect& area) override;
     // Qt grabs the mouse by itself while a button is down; the capture is only recorded.
     void SetCapture(bool captured) override { m_captured = captured; }
     void SetFocus() override { setFocus(Qt::MouseFocusReason); }
