@@ -112,6 +112,11 @@ void CRemoteConnection::Disconnect(bool bSilent, const std::string& reason) {
     if (m_nTimerId != 0)
         StopCallbackTimer(m_nTimerId);
     m_nTimerId = 0;
+    // The tick that would take the upload box down has stopped.
+    if (m_nUploadDelay > 0) {
+        m_nUploadDelay = 0;
+        m_events.ShowUploadIndicator(false);
+    }
     if (m_bDeskActive) {
         // Queued and handed to the socket before it closes; the socket lets the kernel deliver it.
         if (!bSilent)

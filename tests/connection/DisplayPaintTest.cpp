@@ -230,6 +230,25 @@ TEST_F(DisplayPaint, UploadsKeepTheBoxUpUntilASecondAfterTheLast) {
     EXPECT_NE(WindowPixel(left, top), kGreyPixel);
 }
 
+// The tick that takes the box down stops with the connection: a connection that ends during an upload
+// takes the box down with it, whoever ends it.
+TEST_F(DisplayPaint, AConnectionThatEndsDuringAnUploadTakesTheBoxDown) {
+    display.SetRemoteSize(1024, 768, false);
+    const std::string create = desk::PacketWriter("ImgC").U32(0).U32(1).U32(1).U32(8).U32(8).U32(0).Bytes();
+    ConnectToDisplay();
+    DeskSends(create);
+    ASSERT_TRUE(display.Surface().IsUploadIndicatorShown());
+    display.Disconnect(false, "User Disconnected");
+    EXPECT_FALSE(display.Surface().IsUploadIndicatorShown());
+
+    ConnectToDisplay();
+    DeskSends(create);
+    ASSERT_TRUE(display.Surface().IsUploadIndicatorShown());
+    platform.Advance(CRemoteConnection::RECEIVE_TIMEOUT_MS + 1000);
+    EXPECT_EQ(display.GetState(), CRemoteDisplay::STATE_DISCONNECTED);
+    EXPECT_FALSE(display.Surface().IsUploadIndicatorShown());
+}
+
 TEST_F(DisplayPaint, AFrameEndShowsTheSurfaceInTheWindowAtOnce) {
     display.SetRemoteSize(1024, 768, false);
     ConnectToDisplay();
