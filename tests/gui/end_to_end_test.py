@@ -17,6 +17,7 @@ import time
 import pyatspi
 
 from accessibility import find, monitor_application, wait_for
+from desk_record import recorded
 
 TITLE = "Orvan Remote Monitor"
 DISPLAY_NAME = "Remote display"
@@ -24,15 +25,6 @@ REMOTE_WIDTH, REMOTE_HEIGHT = 1024, 768
 TYPED = "GO 12/5"
 TOUCH_RELEASE = 1
 KEY_CHARACTER = 3
-
-
-def recorded(record):
-    """The messages the simulator received so far, one JSON object each."""
-    try:
-        with open(record, encoding="ascii") as lines:
-            return [json.loads(line) for line in lines if line.endswith("\n")]
-    except FileNotFoundError:
-        return []
 
 
 def typed_characters(record):

@@ -6,24 +6,16 @@ simulator's demo screen. Written as small PNGs.
 Run by in-xvfb.sh with ORVAN_XVFB_SCREEN=1600x1200x24 (see scripts/readme-screenshots). Arguments: the
 monitor, the simulator, the folder for the pictures."""
 
-import json
 import os
 import subprocess
 import sys
 import tempfile
 
 from accessibility import find, monitor_application, program_environment, wait_for, window_of
+from desk_record import recorded
 
 TITLE = "Orvan Remote Monitor"
 HINT = "Press F8 for the menu"
-
-
-def recorded(record):
-    try:
-        with open(record, encoding="ascii") as lines:
-            return [json.loads(line) for line in lines if line.endswith("\n")]
-    except FileNotFoundError:
-        return []
 
 
 def small_png(source, target):

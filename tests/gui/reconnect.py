@@ -7,7 +7,6 @@ desk's screen again. The pictures of the countdown and of the screen back are ke
 Run inside Xvfb and a private session bus (see in-xvfb.sh). Arguments: the monitor program, the simulator
 program, the picture to write."""
 
-import json
 import os
 import signal
 import subprocess
@@ -16,17 +15,9 @@ import tempfile
 import time
 
 from accessibility import program_environment, wait_for, window_of
+from desk_record import recorded
 
 TITLE = "Orvan Remote Monitor"
-
-
-def recorded(record):
-    """The messages the simulator received so far, one JSON object each."""
-    try:
-        with open(record, encoding="ascii") as lines:
-            return [json.loads(line) for line in lines if line.endswith("\n")]
-    except FileNotFoundError:
-        return []
 
 
 def types(record):

@@ -19,20 +19,13 @@ import pyatspi
 from gi.repository import GLib
 
 from accessibility import find, monitor_application, program_environment, wait_for
+from desk_record import recorded
 
 TITLE = "Orvan Remote Monitor"
 REMOTE_WIDTH, REMOTE_HEIGHT = 1024, 768
 SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
 HINT = "Press F8 for the menu"
 TOUCH_PRESS = 0
-
-
-def recorded(record):
-    try:
-        with open(record, encoding="ascii") as lines:
-            return [json.loads(line) for line in lines if line.endswith("\n")]
-    except FileNotFoundError:
-        return []
 
 
 def pixels(picture, rect=None, resize=None):

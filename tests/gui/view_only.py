@@ -6,7 +6,6 @@ the window as on the other pages. The simulator's recording shows that no key me
 Run inside Xvfb and a private session bus (see in-xvfb.sh). Arguments: the monitor program, the simulator
 program, the picture to write."""
 
-import json
 import os
 import subprocess
 import sys
@@ -15,19 +14,11 @@ import tempfile
 import pyatspi
 
 from accessibility import find, monitor_application, program_environment, quit_with_ctrl_q, wait_for, window_of
+from desk_record import recorded
 
 TITLE = "Orvan Remote Monitor"
 DISPLAY_NAME = "Remote display"
 LABEL = "View only"
-
-
-def recorded(record):
-    """The messages the simulator received so far, one JSON object each."""
-    try:
-        with open(record, encoding="ascii") as lines:
-            return [json.loads(line) for line in lines if line.endswith("\n")]
-    except FileNotFoundError:
-        return []
 
 
 def showing(node):
