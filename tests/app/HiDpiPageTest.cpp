@@ -26,15 +26,7 @@ class HiDpiPage : public ScriptedDeskDialogTest {
         desk::GfxWriter commands;
         commands.FillRgb(0, 0, 511, 767, 255, 0, 0).FillRgb(512, 0, 1023, 767, 0, 0, 255);
         commands.FillRgb(512, 384, 512, 384, 255, 255, 255);
-        // Batches before the first paint have no surface to draw on.
-        ASSERT_TRUE(offscreen::WaitFor([this] { return Connected().GetDisplay().GetSurface() != nullptr; }));
-        desk::GfxWriter batch;
-        batch.Begin().RawBytes(commands.Bytes()).End().Stop();
-        DeskSends(desk::PacketWriter("DGfx")
-                      .U32(0)
-                      .U8(0)
-                      .U32(static_cast<uint32_t>(batch.Bytes().size()))
-                      .Raw(batch.Bytes()));
+        DeskDraws(commands);
     }
 };
 

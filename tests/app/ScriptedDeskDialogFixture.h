@@ -65,6 +65,19 @@ class ScriptedDeskDialogTest : public ::testing::Test {
     }
     void DeskSends(const desk::PacketWriter& packet) { DeskSocket()->PeerSend(packet.Bytes()); }
 
+    // One frame of `commands` from the desk, once the display has a surface to draw on (batches before
+    // the first paint have none).
+    void DeskDraws(const desk::GfxWriter& commands) {
+        ASSERT_TRUE(offscreen::WaitFor([this] { return Connected().GetDisplay().GetSurface() != nullptr; }));
+        desk::GfxWriter batch;
+        batch.Begin().RawBytes(commands.Bytes()).End().Stop();
+        DeskSends(desk::PacketWriter("DGfx")
+                      .U32(0)
+                      .U8(0)
+                      .U32(static_cast<uint32_t>(batch.Bytes().size()))
+                      .Raw(batch.Bytes()));
+    }
+
     // The socket connects, the desk answers its information (with flags) and accepts the display.
     void CompleteConnection(uint32_t deskFlags = 0) {
         ASSERT_NE(DeskSocket(), nullptr);

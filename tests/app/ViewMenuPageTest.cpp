@@ -44,18 +44,6 @@ class ViewMenuOnThePage : public ScriptedDeskDialogTest {
         }
         return keys;
     }
-    // The desk draws one frame: the commands between GFX_BEGIN and GFX_END.
-    void DeskDraws(const desk::GfxWriter& commands) {
-        // Batches before the first paint have no surface to draw on.
-        ASSERT_TRUE(offscreen::WaitFor([this] { return Connected().GetDisplay().GetSurface() != nullptr; }));
-        desk::GfxWriter batch;
-        batch.Begin().RawBytes(commands.Bytes()).End().Stop();
-        DeskSends(desk::PacketWriter("DGfx")
-                      .U32(0)
-                      .U8(0)
-                      .U32(static_cast<uint32_t>(batch.Bytes().size()))
-                      .Raw(batch.Bytes()));
-    }
     // Red left half, blue right half, a white pixel at the top left corner.
     void DeskDrawsHalves() {
         desk::GfxWriter commands;
