@@ -37,9 +37,9 @@ offered() {
         line+=$word
         previous=$word
     done
-    local spec
-    spec=$(complete -p "$(basename "$program")")
-    local function=${spec#*-F }
+    local registered
+    registered=$(complete -p "$(basename "$program")")
+    local function=${registered#*-F }
     function=${function%% *}
     COMP_WORDS=("$@")
     COMP_CWORD=$(($# - 1))

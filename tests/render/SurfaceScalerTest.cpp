@@ -21,9 +21,9 @@ uint32_t Channel(uint32_t pixel, int shift) {
 
 // Random colours with the surface's opaque top byte, except a few pixels whose top byte is cleared: the
 // scaled pixels must come out opaque whatever the source holds there.
-Bitmap Noise(int32_t width, int32_t height, uint32_t seed) {
+Bitmap Noise(int32_t width, int32_t height, uint32_t pattern) {
     Bitmap bitmap(width, height);
-    std::mt19937 random(seed);
+    std::mt19937 random(pattern);
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x)
             bitmap.Row(y)[x] = (random() & 0xFFFFFFu) | ((x + y) % 7 == 3 ? 0u : 0xFF000000u);
@@ -209,11 +209,11 @@ TEST(SurfaceScaler, ScalingTheAffectedRectangleOfAChangeEqualsScalingEverything)
         Bitmap surface = Noise(c.from.width, c.from.height, 3);
         Bitmap shown(c.to.width, c.to.height);
         ASSERT_TRUE(scaler.ScaleAll(RowsOf(surface), RowsOf(shown)));
-        uint32_t seed = 100;
+        uint32_t pattern = 100;
         for (const Rect& damage : damages) {
             SCOPED_TRACE(std::to_string(damage.left) + "," + std::to_string(damage.top));
             const Rect inside = damage.Intersect(Rect{0, 0, c.from.width, c.from.height});
-            const Bitmap paint = Noise(c.from.width, c.from.height, ++seed);
+            const Bitmap paint = Noise(c.from.width, c.from.height, ++pattern);
             for (int32_t y = inside.top; y < inside.bottom; ++y) {
                 for (int32_t x = inside.left; x < inside.right; ++x)
                     surface.Row(y)[x] = paint.PixelAt(x, y);
