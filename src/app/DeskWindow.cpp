@@ -18,7 +18,7 @@ CDeskWindow::CDeskWindow(CMainDlg& mainDlg, const CRemoteListenerDesk& desk)
     m_page.SetHost(this);
     // The main window's log page is where this window's lines are read.
     m_page.SetInfoShown(false);
-    setWindowTitle(app::FromDeskText(desk.m_strName) + QStringLiteral(" - Orvan Remote Monitor"));
+    m_title = app::FromDeskText(desk.m_strName) + QStringLiteral(" - Orvan Remote Monitor");
 }
 
 CDeskWindow::~CDeskWindow() = default;
@@ -33,6 +33,8 @@ platform::Profile& CDeskWindow::GetProfile() {
 
 bool CDeskWindow::OnInitDialog() {
     CXLMDialog::OnInitDialog();
+    // After the template, which gives the main window's title.
+    setWindowTitle(m_title);
     setWindowIcon(m_mainDlg.GetIcon());
     if (!m_page.AttachTo(this))
         return false;
@@ -65,8 +67,11 @@ void CDeskWindow::closeEvent(QCloseEvent* event) {
     }
     m_page.OnPageHide();
     CXLMDialog::closeEvent(event);
-    if (event->isAccepted())
-        deleteLater();
+    if (!event->isAccepted())
+        return;
+    // Kept now: the same desk's window may open again before this one is deleted.
+    SavePlacement();
+    deleteLater();
 }
 
 void CDeskWindow::keyPressEvent(QKeyEvent* event) {

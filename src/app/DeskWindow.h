@@ -45,6 +45,7 @@ class CDeskWindow : public CXLMDialog, public CConnectedPageHost {
   private:
     CMainDlg& m_mainDlg;
     std::string m_strPlacementName;
+    QString m_title;
     CLog m_log;
     CMainPageConnected m_page;
     bool m_bEnded = false;
