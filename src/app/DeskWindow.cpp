@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <algorithm>
 
 #include "app/DeskText.h"
 #include "app/MainDlg.h"
@@ -24,7 +25,11 @@ CDeskWindow::CDeskWindow(CMainDlg& mainDlg, const CRemoteListenerDesk& desk)
 CDeskWindow::~CDeskWindow() = default;
 
 std::string CDeskWindow::PlacementName(const CRemoteListenerDesk& desk) {
-    return "Desk Window " + desk.m_strName + " " + desk.m_strAddress;
+    std::string name = "Desk Window " + desk.m_strName + " " + desk.m_strAddress;
+    // A profile key holds no '=' and no line break, and a desk's name may.
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return c == '=' || c == '\r' || c == '\n'; }, '_');
+    return name;
 }
 
 platform::Profile& CDeskWindow::GetProfile() {

@@ -182,6 +182,8 @@ TEST_F(DeskWindows, TheSeventeenthWindowIsRefusedWithAMessage) {
 
 TEST_F(DeskWindows, EachDesksWindowComesBackWhereItWasLeft) {
     StartWithTwoDesks();
+    // A name that is no profile key as it stands.
+    m_dlg->GetListener().GetFirstDesk()->GetNextDesk()->m_strName = "Desk B=2";
     OpenRow(0);
     OpenRow(1);
     std::vector<CDeskWindow*> windows = m_dlg->OpenDeskWindows();
@@ -200,7 +202,7 @@ TEST_F(DeskWindows, EachDesksWindowComesBackWhereItWasLeft) {
     OpenRow(0);
     windows = m_dlg->OpenDeskWindows();
     ASSERT_EQ(windows.size(), 2u);
-    EXPECT_EQ(windows[0]->windowTitle(), "Desk B - Orvan Remote Monitor");
+    EXPECT_EQ(windows[0]->windowTitle(), "Desk B=2 - Orvan Remote Monitor");
     EXPECT_EQ(windows[0]->geometry(), placedB);
     EXPECT_EQ(windows[1]->geometry(), placedA);
 }
