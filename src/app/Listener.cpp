@@ -18,7 +18,7 @@ void CListener::OnDeskChanged(CRemoteListenerDesk* desk) {
     NotifyPages(NOTIFY_DESK_CHANGED, desk);
 }
 
-// Not a page notification of the three: only the connected page listens, for a desk that came back.
+// Not a page notification of the three: only the connected pages listen, for a desk that came back.
 void CListener::OnDeskHeard(CRemoteListenerDesk* desk) {
     if (m_pOwner == nullptr)
         return;
@@ -26,6 +26,7 @@ void CListener::OnDeskHeard(CRemoteListenerDesk* desk) {
         if (CMainPageItem* page = m_pOwner->GetPage(index))
             page->OnDeskHeard(desk);
     }
+    m_pOwner->OnDeskHeardByWindows(desk);
 }
 
 void CListener::NotifyPages(int32_t code, CRemoteListenerDesk* desk) {

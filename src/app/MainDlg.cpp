@@ -1,9 +1,11 @@
 #include "app/MainDlg.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QShortcut>
 
 #include "app/AppResources.h"
+#include "app/DeskWindow.h"
 #include "app/MainPageAbout.h"
 #include "app/MainPageConnected.h"
 #include "app/MainPageItem.h"
@@ -18,11 +20,16 @@ CMainDlg::CMainDlg(platform::Profile& profile, uint16_t locatePort, QWidget* par
     m_hIcon = app::LoadIconResource(app::IDR_MAINFRAME);
     m_pages[PAGE_ABOUT] = std::make_unique<CMainPageAbout>();
     m_pages[PAGE_SELECT_DESK] = std::make_unique<CMainPageSelectDesk>();
-    m_pages[PAGE_CONNECTED] = std::make_unique<CMainPageConnected>();
+    auto connected = std::make_unique<CMainPageConnected>();
+    connected->SetHost(this);
+    m_pages[PAGE_CONNECTED] = std::move(connected);
     m_pages[PAGE_LOG] = std::make_unique<CMainPageLog>();
 }
 
 CMainDlg::~CMainDlg() {
+    // Desk windows write into the log and read the profile: they go before both.
+    for (QPointer<CDeskWindow>& window : m_deskWindows)
+        delete window.data();
     // The pages go first (the connected page drops its connection without telling the desk), then
     // discovery stops; the log and the listener go with the members.
     for (std::unique_ptr<CMainPageItem>& page : m_pages)
@@ -87,6 +94,44 @@ void CMainDlg::ConnectToDesk(CRemoteListenerDesk* desk, int32_t mode, const std:
     if (auto* connected = static_cast<CMainPageConnected*>(GetPage(PAGE_CONNECTED)))
         connected->Connect(desk, mode, password);
     ShowPage(PAGE_CONNECTED, false);
+}
+
+void CMainDlg::OnPageDisconnected() {
+    ShowPage(PAGE_SELECT_DESK, false);
+}
+
+void CMainDlg::OnPageInfo() {
+    ShowPage(PAGE_LOG, false);
+}
+
+std::vector<CDeskWindow*> CMainDlg::OpenDeskWindows() const {
+    std::vector<CDeskWindow*> open;
+    for (const QPointer<CDeskWindow>& window : m_deskWindows) {
+        if (window != nullptr && !window->IsEnded())
+            open.push_back(window.data());
+    }
+    return open;
+}
+
+bool CMainDlg::OpenDeskWindow(CRemoteListenerDesk* desk, int32_t mode, const std::string& password) {
+    if (desk == nullptr || !CanOpenDeskWindow())
+        return false;
+    std::erase_if(m_deskWindows, [](const QPointer<CDeskWindow>& window) { return window == nullptr; });
+    auto* window = new CDeskWindow(*this, *desk);
+    m_deskWindows.emplace_back(window);
+    window->Connect(desk, mode, password);
+    return true;
+}
+
+void CMainDlg::OnDeskHeardByWindows(CRemoteListenerDesk* desk) {
+    for (CDeskWindow* window : OpenDeskWindows())
+        window->Page().OnDeskHeard(desk);
+}
+
+void CMainDlg::closeEvent(QCloseEvent* event) {
+    for (CDeskWindow* window : OpenDeskWindows())
+        window->close();
+    CXLMDialog::closeEvent(event);
 }
 
 void CMainDlg::keyPressEvent(QKeyEvent* event) {

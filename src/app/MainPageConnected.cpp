@@ -69,23 +69,26 @@ bool CMainPageConnected::BuildLayout() {
     m_pRunSpecialLeaf = NewControl(XLM_FIXED_SIZE, IDC_RUN_SPECIAL);
     m_pDisplayLeaf = NewControl(0, IDC_DISPLAY);
     m_pViewOnlyLeaf = NewControl(XLM_FIXED_SIZE, IDC_VIEW_ONLY);
+    m_pInfoLeaf = NewControl(XLM_FIXED_SIZE, IDC_INFO);
     // The stored choices, now that the page follows them.
-    if (m_pMainDlg != nullptr)
-        m_viewMenu.UseProfile(&m_pMainDlg->GetProfile());
+    if (m_pHost != nullptr)
+        m_viewMenu.UseProfile(&m_pHost->GetProfile());
 
-    CXLMLayoutGroup* buttonRow = NewGroup(
-        XLM_ROW, NewControl(XLM_FIXED_SIZE, IDC_DISCONNECT), NewControl(XLM_FIXED_SIZE, IDC_INFO),
-        m_pRunSpecialLeaf, m_pSendEventLeaf, m_pShowPanelLeaf, NewControl(XLM_FIXED_SIZE, IDC_STATUS),
-        m_pViewOnlyLeaf, NewSpacer(0), NewControl(XLM_FIXED_SIZE, IDC_VIEW), XLM_END);
+    CXLMLayoutGroup* buttonRow =
+        NewGroup(XLM_ROW, NewControl(XLM_FIXED_SIZE, IDC_DISCONNECT), m_pInfoLeaf, m_pRunSpecialLeaf,
+                 m_pSendEventLeaf, m_pShowPanelLeaf, NewControl(XLM_FIXED_SIZE, IDC_STATUS), m_pViewOnlyLeaf,
+                 NewSpacer(0), NewControl(XLM_FIXED_SIZE, IDC_VIEW), XLM_END);
     const bool installed = SetLayout(NewGroup(XLM_COLUMN, m_pDisplayLeaf, buttonRow, XLM_END));
     if (!installed) {
         // The tree went with the failed install.
         m_pDisplayLeaf = m_pRunSpecialLeaf = m_pSendEventLeaf = m_pShowPanelLeaf = m_pViewOnlyLeaf = nullptr;
+        m_pInfoLeaf = nullptr;
         return false;
     }
     m_pRunSpecialLeaf->Show(false);
     m_pSendEventLeaf->Show(false);
     m_pShowPanelLeaf->Show(false);
+    m_pInfoLeaf->Show(m_bInfoShown);
     // The profile's choice was read before the row existed.
     ShowViewOnly(m_viewMenu.Settings().viewOnly);
     connect(&m_viewMenu, &app::ViewMenu::ViewOnlyChanged, this, &CMainPageConnected::ShowViewOnly);
@@ -135,8 +138,8 @@ void CMainPageConnected::ShowViewMenu() {
 }
 
 void CMainPageConnected::Connect(CRemoteListenerDesk* desk, int32_t mode, const std::string& password) {
-    if (m_pMainDlg != nullptr)
-        m_display.SetLog(&m_pMainDlg->GetLog());
+    if (m_pHost != nullptr)
+        m_display.SetLog(&m_pHost->GetConnectionLog());
     m_nMode = mode;
     if (mode == MODE_MONITOR)
         m_display.SetRemoteSize(MONITOR_WIDTH, MONITOR_HEIGHT, false);
@@ -272,16 +275,16 @@ void CMainPageConnected::ShowStatusIcon(int32_t iconId) {
 
 void CMainPageConnected::OnDisconnect() {
     m_display.Disconnect(false, "User Disconnected");
-    if (m_pMainDlg != nullptr)
-        m_pMainDlg->ShowPage(PAGE_SELECT_DESK, false);
+    if (m_pHost != nullptr)
+        m_pHost->OnPageDisconnected();
 }
 
 void CMainPageConnected::OnInfo() {
-    if (m_pMainDlg != nullptr)
-        m_pMainDlg->ShowPage(PAGE_LOG, false);
+    if (m_pHost != nullptr)
+        m_pHost->OnPageInfo();
 }
 
 void CMainPageConnected::RunLayoutPass() {
-    if (m_pMainDlg != nullptr)
-        m_pMainDlg->UpdateLayout();
+    if (m_pHost != nullptr)
+        m_pHost->UpdatePageLayout();
 }

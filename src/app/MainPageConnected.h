@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ConnectedPageHost.h"
 #include "app/FullScreenView.h"
 #include "app/MainPageItem.h"
 #include "app/ViewMenu.h"
@@ -48,6 +49,11 @@ class CMainPageConnected : public CMainPageItem, public CDisplayWndPage {
     ~CMainPageConnected() override;
 
     bool BuildLayout() override;
+
+    // The window around the page; the main dialog unless set before the page is attached. A page without
+    // its Info button (set before it is attached) is one whose window has no log page to show.
+    void SetHost(CConnectedPageHost* host) { m_pHost = host; }
+    void SetInfoShown(bool shown) { m_bInfoShown = shown; }
 
     // Sizes the display for the mode, grows the window to fit it, and connects the display to the desk.
     // The desk's record is read here only: the listener may delete it at any time afterwards.
@@ -109,6 +115,8 @@ class CMainPageConnected : public CMainPageItem, public CDisplayWndPage {
     app::ViewMenu m_viewMenu{this};
     std::unique_ptr<app::FullScreenView> m_fullScreen;
     bool m_bPageShown = false;
+    CConnectedPageHost* m_pHost = nullptr;
+    bool m_bInfoShown = true;
     int32_t m_nStatusIconId = IDI_STATUS_GREEN;
 
     // Owned by the page's layout tree.
@@ -117,4 +125,5 @@ class CMainPageConnected : public CMainPageItem, public CDisplayWndPage {
     CXLMLayoutControl* m_pSendEventLeaf = nullptr;
     CXLMLayoutControl* m_pShowPanelLeaf = nullptr;
     CXLMLayoutControl* m_pViewOnlyLeaf = nullptr;
+    CXLMLayoutControl* m_pInfoLeaf = nullptr;
 };

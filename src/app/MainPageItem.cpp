@@ -9,7 +9,11 @@ CMainPageItem::~CMainPageItem() = default;
 
 bool CMainPageItem::AttachToMainDlg(CMainDlg* mainDlg) {
     m_pMainDlg = mainDlg;
-    if (!Create(m_nTemplateId, mainDlg))
+    return AttachTo(mainDlg);
+}
+
+bool CMainPageItem::AttachTo(QWidget* parent) {
+    if (!Create(m_nTemplateId, parent))
         return false;
     if (!BuildLayout())
         return false;

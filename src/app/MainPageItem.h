@@ -31,6 +31,8 @@ class CMainPageItem : public CXLMChildDialog {
     // Creates the page window from its template as a child of the main dialog, then builds the layout,
     // then initialises the page. Each step runs only when the one before succeeded.
     bool AttachToMainDlg(CMainDlg* mainDlg);
+    // The same steps in another window, for a page that needs no main dialog.
+    bool AttachTo(QWidget* parent);
 
     CMainDlg* GetMainDlg() const { return m_pMainDlg; }
     int32_t GetTemplateId() const { return m_nTemplateId; }

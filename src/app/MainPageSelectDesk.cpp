@@ -6,10 +6,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "app/AddDeskDlg.h"
 #include "app/DeskText.h"
 #include "app/DialogRunner.h"
+#include "app/DialogTemplateBuilder.h"
 #include "app/ImageStatic.h"
 #include "app/MainDlg.h"
 #include "app/PasswordDialog.h"
@@ -58,11 +60,12 @@ bool CMainPageSelectDesk::BindControls() {
 bool CMainPageSelectDesk::BuildLayout() {
     if (!BindControls())
         return false;
-    CXLMLayoutGroup* buttons =
-        NewGroup(XLM_ROW, NewControl(XLM_FIXED_SIZE, IDC_ABOUT), NewControl(XLM_FIXED_SIZE, IDC_INFO),
-                 NewControl(XLM_FIXED_SIZE, IDC_ADD), NewControl(XLM_FIXED_SIZE, IDC_REMOVE), NewSpacer(0),
-                 NewControl(XLM_FIXED_SIZE, IDC_MODE_LABEL), NewControl(XLM_FIXED_SIZE, IDC_MODE),
-                 NewControl(XLM_FIXED_SIZE, IDC_CONNECT), XLM_END);
+    m_btnOpenInWindow = MakeOpenInWindowButton();
+    CXLMLayoutGroup* buttons = NewGroup(
+        XLM_ROW, NewControl(XLM_FIXED_SIZE, IDC_ABOUT), NewControl(XLM_FIXED_SIZE, IDC_INFO),
+        NewControl(XLM_FIXED_SIZE, IDC_ADD), NewControl(XLM_FIXED_SIZE, IDC_REMOVE), NewSpacer(0),
+        NewControl(XLM_FIXED_SIZE, IDC_MODE_LABEL), NewControl(XLM_FIXED_SIZE, IDC_MODE),
+        NewControl(XLM_FIXED_SIZE, IDC_OPEN_IN_WINDOW), NewControl(XLM_FIXED_SIZE, IDC_CONNECT), XLM_END);
     CXLMLayoutGroup* page = NewGroup(XLM_COLUMN, NewControl(XLM_FIXED_HEIGHT, IDC_LOGO),
                                      NewControl(XLM_FIXED_HEIGHT, IDC_SELECT_TEXT),
                                      NewControl(0, IDC_DESK_LIST), buttons, XLM_END);
@@ -76,7 +79,7 @@ bool CMainPageSelectDesk::BuildLayout() {
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setAccessibleName(QStringLiteral("Desks"));
     m_list->setAllColumnsShowFocus(true);
-    m_btnConnect->setEnabled(false);
+    EnableConnect(false);
 
     m_lastDesk = LoadLastDesk(m_pMainDlg->GetProfile());
     LoadManualEntries(m_pMainDlg->GetProfile(), m_pMainDlg->GetListener());
@@ -149,7 +152,7 @@ void CMainPageSelectDesk::RemoveDeskRow(CRemoteListenerDesk* desk) {
         }
     }
     SelectFirstRowIfNoneSelected();
-    m_btnConnect->setEnabled(HasSelectedRow());
+    EnableConnect(HasSelectedRow());
 }
 
 void CMainPageSelectDesk::AddDeskRow(CRemoteListenerDesk* desk) {
@@ -164,7 +167,7 @@ void CMainPageSelectDesk::AddDeskRow(CRemoteListenerDesk* desk) {
     if (m_lastDesk.IsDesk(*desk) && !IsSelectionTheUsers())
         SelectRowByThePage(row);
     SelectFirstRowIfNoneSelected();
-    m_btnConnect->setEnabled(HasSelectedRow());
+    EnableConnect(HasSelectedRow());
 }
 
 void CMainPageSelectDesk::FillDeskList() {
@@ -186,7 +189,7 @@ void CMainPageSelectDesk::FillDeskList() {
 
 void CMainPageSelectDesk::OnSelectionChanged() {
     const bool selected = HasSelectedRow();
-    m_btnConnect->setEnabled(selected);
+    EnableConnect(selected);
     m_btnRemove->setEnabled(selected);
 }
 
@@ -213,11 +216,55 @@ void CMainPageSelectDesk::RememberLastDesk(const CRemoteListenerDesk& desk) {
     SaveLastDesk(m_pMainDlg->GetProfile(), m_lastDesk);
 }
 
+QPushButton* CMainPageSelectDesk::MakeOpenInWindowButton() {
+    auto* button = new QPushButton(QStringLiteral("Open in Window"), this);
+    button->setAccessibleName(QStringLiteral("Open in Window"));
+    button->setAutoDefault(false);
+    app::DialogTemplateBuilder::SetControlId(button, IDC_OPEN_IN_WINDOW);
+    // Connect's height, as wide as its text needs.
+    button->adjustSize();
+    button->resize(std::max(button->width(), m_btnConnect->width()), m_btnConnect->height());
+    connect(button, &QPushButton::clicked, this, &CMainPageSelectDesk::OnOpenInWindow);
+    return button;
+}
+
+void CMainPageSelectDesk::EnableConnect(bool enabled) {
+    m_btnConnect->setEnabled(enabled);
+    m_btnOpenInWindow->setEnabled(enabled);
+}
+
 void CMainPageSelectDesk::OnConnect() {
-    CRemoteListenerDesk* desk = GetSelectedDesk();
+    std::string password;
+    CRemoteListenerDesk* desk = AskDeskToConnect(password);
     if (desk == nullptr)
         return;
+    const int32_t mode = m_comboMode->currentData().toInt();
+    m_pMainDlg->ConnectToDesk(desk, mode, password);
+}
+
+void CMainPageSelectDesk::OnOpenInWindow() {
+    if (GetSelectedDesk() == nullptr)
+        return;
+    if (!m_pMainDlg->CanOpenDeskWindow()) {
+        QMessageBox full(QMessageBox::Warning, QStringLiteral("Open in Window"),
+                         QStringLiteral("%1 desk windows are open, as many as there can be. Close one "
+                                        "before opening another.")
+                             .arg(CMainDlg::MAX_DESK_WINDOWS),
+                         QMessageBox::Ok, this);
+        app::RunModal(full);
+        return;
+    }
     std::string password;
+    CRemoteListenerDesk* desk = AskDeskToConnect(password);
+    if (desk == nullptr)
+        return;
+    m_pMainDlg->OpenDeskWindow(desk, m_comboMode->currentData().toInt(), password);
+}
+
+CRemoteListenerDesk* CMainPageSelectDesk::AskDeskToConnect(std::string& password) {
+    CRemoteListenerDesk* desk = GetSelectedDesk();
+    if (desk == nullptr)
+        return nullptr;
     if (desk->m_bPassworded != 0) {
         CPasswordDialog dialog(this);
         m_pConnectingDesk = desk;
@@ -226,11 +273,10 @@ void CMainPageSelectDesk::OnConnect() {
         desk = m_pConnectingDesk;
         m_pConnectingDesk = nullptr;
         if (result != QDialog::Accepted || desk == nullptr)
-            return;
+            return nullptr;
         password = dialog.m_strPassword;
     }
-    const int32_t mode = m_comboMode->currentData().toInt();
-    m_pMainDlg->ConnectToDesk(desk, mode, password);
+    return desk;
 }
 
 void CMainPageSelectDesk::OnAddDesk() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "app/MainPageItem.h"
 #include "discovery/LastDesk.h"
@@ -26,6 +27,8 @@ class CMainPageSelectDesk : public CMainPageItem {
         IDC_INFO = 1014,
         IDC_ADD = 1021,
         IDC_REMOVE = 1026,
+        // Ours, made by the page rather than the template: Open in Window beside Connect.
+        IDC_OPEN_IN_WINDOW = 1042,
     };
     static constexpr int32_t LIST_COLUMN_NAME_WIDTH = 150;
     static constexpr int32_t LIST_COLUMN_ADDRESS_WIDTH = 150;
@@ -51,6 +54,8 @@ class CMainPageSelectDesk : public CMainPageItem {
     const LastDesk& GetLastDesk() const { return m_lastDesk; }
 
     void OnConnect();
+    // Connect, in a window of its own; the main window stays on this page.
+    void OnOpenInWindow();
     void OnAddDesk();
     void OnRemoveDesk();
 
@@ -58,11 +63,17 @@ class CMainPageSelectDesk : public CMainPageItem {
     CImageStatic* m_logo = nullptr;
     QTreeWidget* m_list = nullptr;
     QPushButton* m_btnConnect = nullptr;
+    QPushButton* m_btnOpenInWindow = nullptr;
     QPushButton* m_btnAbout = nullptr;
     QPushButton* m_btnRemove = nullptr;
 
   private:
     bool BindControls();
+    QPushButton* MakeOpenInWindowButton();
+    // Connect and Open in Window go together.
+    void EnableConnect(bool enabled);
+    // The selected desk and its password, asked for when it has one; null when the user cancelled.
+    CRemoteListenerDesk* AskDeskToConnect(std::string& password);
     void OnSelectionChanged();
     bool HasSelectedRow() const;
     void SelectFirstRowIfNoneSelected();

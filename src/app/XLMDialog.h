@@ -36,6 +36,8 @@ class CXLMDialog : public QDialog, private layout::DialogWindow {
     bool SetLayout(const char* name, CXLMLayoutGroup* group);
     // Lays the tree out again and grows or shrinks the window to its limits.
     void UpdateLayout();
+    // Keeps the placement in the profile now rather than when the window is destroyed.
+    void SavePlacement() { m_core.SavePlacement(); }
 
     QWidget* GetDlgItem(uint32_t id) const { return app::DialogTemplateBuilder::FindControl(this, id); }
     CXLMLayoutRoot& GetLayoutRoot() { return m_core.GetRoot(); }

@@ -83,6 +83,10 @@ std::optional<layout::TrackingSize> CXLMDialogCore::GetTrackingSize() {
 }
 
 void CXLMDialogCore::OnDestroy() {
+    SavePlacement();
+}
+
+void CXLMDialogCore::SavePlacement() {
     if (m_bDirty && m_bPersist && m_pProfile != nullptr) {
         layout::SavePlacement(*m_pProfile, m_strName, m_rcWindow);
         m_bDirty = false;

@@ -51,6 +51,8 @@ class CXLMDialogCore {
     bool EraseBackground(layout::BackgroundCanvas& canvas) { return m_layout.EraseBackground(canvas); }
     // Saves the placement when it changed since it was loaded.
     void OnDestroy();
+    // Writes the placement to the profile if it changed since it was last written.
+    void SavePlacement();
 
     CXLMLayoutRoot& GetRoot() { return m_layout; }
     const platform::Rect& GetWindowRect() const { return m_rcWindow; }

@@ -44,6 +44,17 @@ std::string TimeStamp() {
     return std::string(stamp, length);
 }
 
+// prefix at the start of every line the message begins.
+std::string WithPrefix(const std::string& prefix, const std::string& message) {
+    std::string text = prefix;
+    for (size_t at = 0; at < message.size(); ++at) {
+        text += message[at];
+        if (message[at] == '\n' && at + 1 < message.size())
+            text += prefix;
+    }
+    return text;
+}
+
 }  // namespace
 
 void CLog::Printf(const char* format, ...) {
@@ -51,6 +62,10 @@ void CLog::Printf(const char* format, ...) {
     va_start(arguments, format);
     const std::string message = WithCrLf(FormatMessage(format, arguments));
     va_end(arguments);
+    if (m_pTarget != nullptr) {
+        m_pTarget->Append(TimeStamp(), WithPrefix(m_strPrefix, message));
+        return;
+    }
     Append(TimeStamp(), message);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 
 // The program's one in-memory log: time-stamped lines ending in CR LF, at most LOG_MAX_CHARS characters,
 // the oldest whole lines dropped first. Any thread may write; the log page polls GetChangeCount.
@@ -17,6 +18,9 @@ class CLog {
     static constexpr size_t LOG_MAX_CHARS = 16384;
 
     CLog() = default;
+    // A log of one connection among several: it keeps nothing itself, each of its lines goes to target
+    // with prefix before every line of the message, after the time stamp.
+    CLog(CLog& target, std::string prefix) : m_pTarget(&target), m_strPrefix(std::move(prefix)) {}
     virtual ~CLog() = default;
     CLog(const CLog&) = delete;
     CLog& operator=(const CLog&) = delete;
@@ -30,6 +34,8 @@ class CLog {
   private:
     void Append(const std::string& stamp, const std::string& message);
 
+    CLog* m_pTarget = nullptr;
+    std::string m_strPrefix;
     std::string m_strText;
     // Atomic so a reader without the lock sees a whole value, at worst a stale one.
     std::atomic<int32_t> m_nChangeCount{0};

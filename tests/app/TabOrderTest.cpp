@@ -13,16 +13,16 @@ TEST_F(DeskListDialogTest, TabOnTheSelectDeskPageFollowsTheLayoutAfterEveryArran
     // A desk in the list, so that Connect is enabled and takes part.
     StoreDesks({{"Desk A", "10.0.0.5", 8811, 0}});
     Start(Backend::Fake);
-    const Stops forward = {Page::IDC_ABOUT, Page::IDC_INFO,    Page::IDC_ADD,      Page::IDC_REMOVE,
-                           Page::IDC_MODE,  Page::IDC_CONNECT, Page::IDC_DESK_LIST};
+    const Stops forward = {Page::IDC_ABOUT, Page::IDC_INFO,           Page::IDC_ADD,     Page::IDC_REMOVE,
+                           Page::IDC_MODE,  Page::IDC_OPEN_IN_WINDOW, Page::IDC_CONNECT, Page::IDC_DESK_LIST};
     const Stops backward(forward.rbegin() + 1, forward.rend());
 
     auto check = [&](const char* after) {
         SCOPED_TRACE(after);
         List().setFocus(Qt::OtherFocusReason);
         ASSERT_EQ(tabstops::FocusedControl(*m_dlg), Page::IDC_DESK_LIST);
-        EXPECT_EQ(tabstops::Walk(*m_dlg, 7), forward);
-        Stops back = tabstops::Walk(*m_dlg, 7, true);
+        EXPECT_EQ(tabstops::Walk(*m_dlg, 8), forward);
+        Stops back = tabstops::Walk(*m_dlg, 8, true);
         EXPECT_EQ(back.back(), Page::IDC_DESK_LIST);
         back.pop_back();
         EXPECT_EQ(back, backward);

@@ -18,7 +18,7 @@ from accessibility import find, monitor_application, program_environment, quit_w
 
 TITLE = "Orvan Remote Monitor"
 DESK_NAME = "Demo Desk"
-TAB_STOPS = ["About", "Info", "Add", "Remove", "Monitor", "Connect", "Desks"]
+TAB_STOPS = ["About", "Info", "Add", "Remove", "Monitor", "Open in Window", "Connect", "Desks"]
 
 
 def cell_texts(application):
@@ -77,9 +77,9 @@ def main():
 
             subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
             # The keyboard walks the page in the order of its layout: the list, the buttons from the left,
-            # the mode choice, Connect, and round to the list again.
+            # the mode choice, Open in Window, Connect, and round to the list again.
             wait_for("the list to take the focus", lambda: focused_control(application) == "Desks")
-            stops = walk_tab_stops(application, 7)
+            stops = walk_tab_stops(application, len(TAB_STOPS))
             print("tab stops:", stops)
             if stops != TAB_STOPS:
                 raise SystemExit("Tab visits %r, not %r" % (stops, TAB_STOPS))

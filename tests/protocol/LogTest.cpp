@@ -37,6 +37,23 @@ TEST_F(LogTest, InnerLineFeedsMakeUnstampedLines) {
     EXPECT_EQ(m_log.GetChangeCount(), 1);
 }
 
+// Two desk windows' connections and the main page's, writing in turn into the one log.
+TEST_F(LogTest, PrefixedLogsWriteTheirLinesIntoTheTargetInOrder) {
+    CLog left(m_log, "[Left] ");
+    CLog right(m_log, "[Right] ");
+    left.Printf("Connecting to 127.0.0.2\n");
+    m_log.Printf("Main page line\n");
+    right.Printf("Two lines\nin one call\n");
+    left.Printf("No line feed");
+    EXPECT_EQ(m_log.GetText(),
+              "12:04:31 - [Left] Connecting to 127.0.0.2\r\n"
+              "12:04:31 - Main page line\r\n"
+              "12:04:31 - [Right] Two lines\r\n[Right] in one call\r\n"
+              "12:04:31 - [Left] No line feed");
+    EXPECT_EQ(left.GetText(), "");
+    EXPECT_EQ(m_log.GetChangeCount(), 4);
+}
+
 TEST_F(LogTest, BoundDropsWholeOldestLines) {
     const std::string body(89, 'x');  // 11 + 89 + 2 = 102 characters a line
     for (int i = 0; i < 200; ++i)

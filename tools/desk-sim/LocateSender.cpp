@@ -3,10 +3,12 @@
 #include <QHostAddress>
 #include <cstdio>
 
-LocateSender::LocateSender(std::vector<std::string> addresses, uint16_t port, uint32_t intervalMs,
-                           desksim::LocateInfo info, const desksim::Scenario& scenario, QObject* parent)
+LocateSender::LocateSender(std::vector<std::string> addresses, std::string from, uint16_t port,
+                           uint32_t intervalMs, desksim::LocateInfo info, const desksim::Scenario& scenario,
+                           QObject* parent)
     : QObject(parent),
       m_addresses(std::move(addresses)),
+      m_from(std::move(from)),
       m_port(port),
       m_info(std::move(info)),
       m_scenario(scenario) {
@@ -16,9 +18,12 @@ LocateSender::LocateSender(std::vector<std::string> addresses, uint16_t port, ui
     connect(&m_timer, &QTimer::timeout, this, &LocateSender::SendAll);
 }
 
-void LocateSender::Start() {
+bool LocateSender::Start() {
+    if (!m_from.empty() && !m_socket.bind(QHostAddress(QString::fromStdString(m_from)), 0))
+        return false;
     SendAll();
     m_timer.start();
+    return true;
 }
 
 void LocateSender::SendAll() {

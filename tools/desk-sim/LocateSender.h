@@ -12,15 +12,18 @@
 class LocateSender : public QObject {
     Q_OBJECT
   public:
-    LocateSender(std::vector<std::string> addresses, uint16_t port, uint32_t intervalMs,
+    // from: the address the datagrams leave from; empty for the system's choice.
+    LocateSender(std::vector<std::string> addresses, std::string from, uint16_t port, uint32_t intervalMs,
                  desksim::LocateInfo info, const desksim::Scenario& scenario, QObject* parent = nullptr);
 
-    void Start();
+    // False when the from address cannot be bound.
+    bool Start();
 
   private:
     void SendAll();
 
     std::vector<std::string> m_addresses;
+    std::string m_from;
     uint16_t m_port;
     desksim::LocateInfo m_info;
     const desksim::Scenario& m_scenario;

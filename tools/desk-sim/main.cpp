@@ -58,9 +58,12 @@ int main(int argc, char** argv) {
     std::unique_ptr<LocateSender> locate;
     if (options.locate) {
         locate = std::make_unique<LocateSender>(
-            options.locateTo, options.locatePort, options.locateIntervalMs,
+            options.locateTo, options.locateFrom, options.locatePort, options.locateIntervalMs,
             desksim::LocateInfo{options.name, !options.password.empty(), server.Port()}, *scenario);
-        locate->Start();
+        if (!locate->Start()) {
+            std::fprintf(stderr, "orvan-desk-sim: cannot send locates from %s\n", options.locateFrom.c_str());
+            return 2;
+        }
     }
     return app.exec();
 }

@@ -144,6 +144,14 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& arguments) {
                 result.error = "--locate-to needs at least one address";
                 return result;
             }
+        } else if (option == "--locate-from") {
+            if (!needValue())
+                return result;
+            if (!IsDottedIpv4(value)) {
+                result.error = "--locate-from needs a dotted IPv4 address, not '" + value + "'";
+                return result;
+            }
+            options.locateFrom = value;
         } else if (option == "--scenario") {
             if (!needValue())
                 return result;
@@ -179,6 +187,7 @@ std::string SimHelpText() {
         "  --resizable               tell monitors the screen follows their window size\n"
         "  --locate-to ADDR[,ADDR]   where locates go (default 127.255.255.255, this machine only;\n"
         "                            add 255.255.255.255 to announce on the local network)\n"
+        "  --locate-from ADDR        send locates from this address of the machine, such as 127.0.0.2\n"
         "  --locate-interval-ms MS   time between locates (default 2000)\n"
         "  --locate-port PORT        UDP port locates go to (default 8810; for tests)\n"
         "  --no-locate               send no locates\n"

@@ -14,6 +14,8 @@ struct SimOptions {
     // The machine's own listeners only: announcing on the show network is asked for by name
     // (--locate-to 255.255.255.255), so a demo or test run never broadcasts beyond this machine.
     std::vector<std::string> locateTo = {"127.255.255.255"};
+    // The address locates are sent from (empty: the system's choice); monitors tell desks apart by it.
+    std::string locateFrom;
     uint32_t locateIntervalMs = 2000;
     uint16_t locatePort = 8810;
     bool locate = true;

@@ -22,10 +22,10 @@ TEST(SimOptions, DefaultsAreThoseOfARealDesk) {
 }
 
 TEST(SimOptions, TakesEveryOptionInBothSpellings) {
-    const ParsedOptions parsed =
-        ParseSimOptions({"--name", "FOH 1", "--port=0", "--password", "", "--resizable", "--locate-to",
-                         "127.0.0.1,127.255.255.255", "--locate-interval-ms=50", "--locate-port", "9000",
-                         "--no-locate", "--scenario", "stall-after-frames:4", "--record", "/tmp/r.jsonl"});
+    const ParsedOptions parsed = ParseSimOptions(
+        {"--name", "FOH 1", "--port=0", "--password", "", "--resizable", "--locate-to",
+         "127.0.0.1,127.255.255.255", "--locate-from=127.0.0.2", "--locate-interval-ms=50", "--locate-port",
+         "9000", "--no-locate", "--scenario", "stall-after-frames:4", "--record", "/tmp/r.jsonl"});
     ASSERT_EQ(parsed.error, "");
     const SimOptions& o = parsed.options;
     EXPECT_EQ(o.name, "FOH 1");
@@ -33,6 +33,7 @@ TEST(SimOptions, TakesEveryOptionInBothSpellings) {
     EXPECT_EQ(o.password, "");
     EXPECT_TRUE(o.resizable);
     EXPECT_EQ(o.locateTo, (std::vector<std::string>{"127.0.0.1", "127.255.255.255"}));
+    EXPECT_EQ(o.locateFrom, "127.0.0.2");
     EXPECT_EQ(o.locateIntervalMs, 50u);
     EXPECT_EQ(o.locatePort, 9000);
     EXPECT_FALSE(o.locate);
@@ -56,6 +57,8 @@ TEST(SimOptions, SaysWhatIsWrongWithBadArguments) {
         {"--locate-to", "1.2.3.256"},
         {"--locate-to", "1.2.3"},
         {"--locate-to", "1..2.3"},
+        {"--locate-from", "localhost"},
+        {"--locate-from"},
         {"--scenario", "bogus"},
         {"--record", ""},
         {"--resizable=yes"},
