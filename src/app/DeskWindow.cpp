@@ -80,13 +80,6 @@ void CDeskWindow::closeEvent(QCloseEvent* event) {
 }
 
 void CDeskWindow::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Escape:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            event->accept();
-            return;
-        default:
-            CXLMDialog::keyPressEvent(event);
-    }
+    if (!SwallowClosingKey(event))
+        CXLMDialog::keyPressEvent(event);
 }

@@ -135,13 +135,6 @@ void CMainDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CMainDlg::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Escape:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            event->accept();
-            return;
-        default:
-            CXLMDialog::keyPressEvent(event);
-    }
+    if (!SwallowClosingKey(event))
+        CXLMDialog::keyPressEvent(event);
 }

@@ -1,6 +1,7 @@
 #include "app/XLMDialog.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMoveEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -160,4 +161,16 @@ void CXLMDialog::ApplyTrackingSize() {
     setMinimumSize(minWidth, minHeight);
     setMaximumSize(std::max(client.maxWidth, minWidth), std::max(client.maxHeight, minHeight));
     m_bApplyingLimits = false;
+}
+
+bool CXLMDialog::SwallowClosingKey(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Escape:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            event->accept();
+            return true;
+        default:
+            return false;
+    }
 }

@@ -52,6 +52,9 @@ class CXLMDialog : public QDialog, private layout::DialogWindow {
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // For windows that stay open while the user types on the desk: Escape and Enter, which would close a
+    // dialog, are taken here and do nothing. True when the key was taken.
+    static bool SwallowClosingKey(QKeyEvent* event);
 
   private:
     // layout::DialogWindow
