@@ -56,22 +56,36 @@ void ActualPixelsCopy(benchmark::State& state) {
 }
 BENCHMARK(ActualPixelsCopy);
 
-// The whole frame scaled into a display area of width × height (the weights are made once per size, as
-// the display keeps its scaler between frames).
-void FitScale(benchmark::State& state) {
-    const platform::Size area{static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1))};
-    const platform::Bitmap surface = DeskScreen();
-    platform::Bitmap window(area.width, area.height);
-    const platform::Rect placed =
-        PlaceRemoteScreen(area, platform::Size{kWidth, kHeight}, ScaleMode::FitToWindow);
+// The desk's screen, a window of width × height and a scaler set for the picture fitted into it (the weights
+// are made once per size, as the display keeps its scaler between frames).
+struct FitSetup {
+    explicit FitSetup(const benchmark::State& state)
+        : area{static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1))},
+          surface(DeskScreen()),
+          window(area.width, area.height),
+          placed(PlaceRemoteScreen(area, platform::Size{kWidth, kHeight}, ScaleMode::FitToWindow)),
+          ready(scaler.SetSizes(platform::Size{kWidth, kHeight},
+                                platform::Size{placed.Width(), placed.Height()})),
+          target(RowsOf(window, placed)) {}
+
+    platform::Size area;
+    platform::Bitmap surface;
+    platform::Bitmap window;
+    platform::Rect placed;
     SurfaceScaler scaler;
-    if (!scaler.SetSizes(platform::Size{kWidth, kHeight}, platform::Size{placed.Width(), placed.Height()})) {
+    bool ready;
+    PixelRows target;
+};
+
+// The whole frame scaled into the fitted picture.
+void FitScale(benchmark::State& state) {
+    FitSetup setup(state);
+    if (!setup.ready) {
         state.SkipWithError("no scale");
         return;
     }
-    const PixelRows target = RowsOf(window, placed);
     for (auto _ : state) {
-        scaler.ScaleAll(RowsOf(surface), target);
+        setup.scaler.ScaleAll(RowsOf(setup.surface), setup.target);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSurfaceBytes));
@@ -80,16 +94,13 @@ BENCHMARK(FitScale)->Args({800, 600})->Args({1920, 1440});
 
 // A frame that changed a button-sized rectangle only: the part of the picture it affects is scaled again.
 void FitScaleDamage(benchmark::State& state) {
-    const platform::Size area{static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1))};
-    const platform::Bitmap surface = DeskScreen();
-    platform::Bitmap window(area.width, area.height);
-    const platform::Rect placed =
-        PlaceRemoteScreen(area, platform::Size{kWidth, kHeight}, ScaleMode::FitToWindow);
-    SurfaceScaler scaler;
-    scaler.SetSizes(platform::Size{kWidth, kHeight}, platform::Size{placed.Width(), placed.Height()});
-    const PixelRows target = RowsOf(window, placed);
+    FitSetup setup(state);
+    if (!setup.ready) {
+        state.SkipWithError("no scale");
+        return;
+    }
     for (auto _ : state) {
-        scaler.ScaleDamage(RowsOf(surface), target, platform::Rect{300, 200, 420, 240});
+        setup.scaler.ScaleDamage(RowsOf(setup.surface), setup.target, platform::Rect{300, 200, 420, 240});
         benchmark::ClobberMemory();
     }
 }

@@ -17,7 +17,7 @@ import time
 import pyatspi
 
 from accessibility import find, monitor_application, wait_for
-from desk_record import recorded
+from desk_record import recorded, start_simulator
 
 TITLE = "Orvan Remote Monitor"
 DISPLAY_NAME = "Remote display"
@@ -75,12 +75,8 @@ def main():
         env.pop("QT_QPA_PLATFORM", None)
         record = os.path.join(folder, "record.json")
 
-        sim = subprocess.Popen([simulator, "--port", "0", "--no-locate", "--record", record],
-                               stdout=subprocess.PIPE, text=True, env=env)
-        first = sim.stdout.readline().split()
-        if first[:3] != ["listening", "on", "port"]:
-            raise SystemExit("the simulator did not start: %r" % first)
-        program = subprocess.Popen([monitor, "--connect", "127.0.0.1:" + first[3]], env=env)
+        sim, port = start_simulator(simulator, record, env)
+        program = subprocess.Popen([monitor, "--connect", "127.0.0.1:%d" % port], env=env)
         try:
             wait_for("the first frame", lambda: any(m["type"] == "DGCp" for m in recorded(record)))
             # Two pings later the window has its size and the desk's uploads are done.

@@ -12,7 +12,7 @@ import sys
 import tempfile
 
 from accessibility import find, monitor_application, program_environment, wait_for, window_of
-from desk_record import recorded
+from desk_record import recorded, start_simulator
 
 TITLE = "Orvan Remote Monitor"
 HINT = "Press F8 for the menu"
@@ -28,10 +28,8 @@ def shoot(monitor, simulator, options, extra_env, window_only, target, hint=Fals
         env = program_environment(folder)
         env.update(extra_env)
         record = os.path.join(folder, "record.json")
-        sim = subprocess.Popen([simulator, "--port", "0", "--no-locate", "--record", record],
-                               stdout=subprocess.PIPE, text=True, env=env)
-        port = sim.stdout.readline().split()[3]
-        program = subprocess.Popen([monitor, "--connect", "127.0.0.1:" + port] + options, env=env)
+        sim, port = start_simulator(simulator, record, env)
+        program = subprocess.Popen([monitor, "--connect", "127.0.0.1:%d" % port] + options, env=env)
         try:
             application = wait_for("the monitor", lambda: monitor_application(program.pid))
             wait_for("two pings", lambda: sum(m["type"] == "DPng" for m in recorded(record)) >= 2)

@@ -15,22 +15,13 @@ import tempfile
 import time
 
 from accessibility import program_environment, wait_for, window_of
-from desk_record import recorded
+from desk_record import recorded, start_simulator
 
 TITLE = "Orvan Remote Monitor"
 
 
 def types(record):
     return [m["type"] for m in recorded(record)]
-
-
-def start_simulator(simulator, port, record, env):
-    sim = subprocess.Popen([simulator, "--port", str(port), "--no-locate", "--record", record],
-                           stdout=subprocess.PIPE, text=True, env=env)
-    first = sim.stdout.readline().split()
-    if first[:3] != ["listening", "on", "port"]:
-        raise SystemExit("the simulator did not start: %r" % first)
-    return sim, int(first[3])
 
 
 def main():
@@ -41,7 +32,7 @@ def main():
         env = program_environment(folder)
         first_record = os.path.join(folder, "first.json")
         second_record = os.path.join(folder, "second.json")
-        sim, port = start_simulator(simulator, 0, first_record, env)
+        sim, port = start_simulator(simulator, first_record, env)
         program = subprocess.Popen([monitor, "--connect", "127.0.0.1:%d" % port, "--mode", "vovuvoz-uzezir",
                                     "--reconnect"], env=env)
         try:
@@ -56,7 +47,7 @@ def main():
             # The countdown under the state text while nothing listens (the first retry comes after 1 s).
             time.sleep(0.3)
             subprocess.run(["import", "-window", window, countdown_picture], check=True)
-            sim, _ = start_simulator(simulator, port, second_record, env)
+            sim, _ = start_simulator(simulator, second_record, env, port=port)
 
             wait_for("the display asked for again", lambda: "Conn" in types(second_record), limit_s=20)
             wait_for("a frame acknowledged", lambda: "DGCp" in types(second_record), limit_s=20)

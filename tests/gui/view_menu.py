@@ -19,7 +19,7 @@ import pyatspi
 from gi.repository import GLib
 
 from accessibility import find, monitor_application, program_environment, wait_for
-from desk_record import recorded
+from desk_record import recorded, start_simulator
 
 TITLE = "Orvan Remote Monitor"
 REMOTE_WIDTH, REMOTE_HEIGHT = 1024, 768
@@ -187,9 +187,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="orvan-view-") as folder:
         env = program_environment(folder)
         record = os.path.join(folder, "record.json")
-        sim = subprocess.Popen([simulator, "--port", "0", "--no-locate", "--record", record],
-                               stdout=subprocess.PIPE, text=True, env=env)
-        port = int(sim.stdout.readline().split()[3])
+        sim, port = start_simulator(simulator, record, env)
         app = Monitor(monitor, port, env)
         try:
             wait_for("the first frame", lambda: any(m["type"] == "DGCp" for m in recorded(record)))

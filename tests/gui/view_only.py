@@ -14,7 +14,7 @@ import tempfile
 import pyatspi
 
 from accessibility import find, monitor_application, program_environment, quit_with_ctrl_q, wait_for, window_of
-from desk_record import recorded
+from desk_record import recorded, start_simulator
 
 TITLE = "Orvan Remote Monitor"
 DISPLAY_NAME = "Remote display"
@@ -31,13 +31,9 @@ def main():
     with tempfile.TemporaryDirectory(prefix="orvan-view-only-") as folder:
         env = program_environment(folder)
         record = os.path.join(folder, "record.json")
-        sim = subprocess.Popen([simulator, "--port", "0", "--no-locate", "--record", record],
-                               stdout=subprocess.PIPE, text=True, env=env)
-        first = sim.stdout.readline().split()
-        if first[:3] != ["listening", "on", "port"]:
-            raise SystemExit("the simulator did not start: %r" % first)
+        sim, port = start_simulator(simulator, record, env)
         # The small display, so the whole window fits the virtual screen.
-        program = subprocess.Popen([monitor, "--connect", "127.0.0.1:" + first[3], "--mode", "vovuvoz-uzezir",
+        program = subprocess.Popen([monitor, "--connect", "127.0.0.1:%d" % port, "--mode", "vovuvoz-uzezir",
                                     "--view-only"], env=env)
         try:
             wait_for("the first frame", lambda: any(m["type"] == "DGCp" for m in recorded(record)))
